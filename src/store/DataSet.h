@@ -116,7 +116,7 @@ private:
     };
 
     QVariant rowValue(const Row &row, int fieldIndex) const;
-    void rebuildView(int keepRow = -1);
+    void rebuildView();
     bool rowPasses(const Row &row) const;
     void setState(State state);
     void setCurrent(int viewRow, bool scrolled = true);
