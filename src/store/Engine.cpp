@@ -1,0 +1,355 @@
+#include "Engine.h"
+
+#include "JetSql.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+// A prepared statement that finalizes itself on every path.
+class Statement
+{
+public:
+    ~Statement() { sqlite3_finalize(handle); }
+    sqlite3_stmt *handle = nullptr;
+};
+
+bool bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    const QVariant v = Engine::toSql(value);
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
+    }
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+Engine::Engine(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Engine::~Engine()
+{
+    close();
+}
+
+bool Engine::parseConnectionString(const QString &connectionString, QString *dataSource, QString *password,
+                                   QString *error)
+{
+    QString source;
+    QString pw;
+    for (const QString &part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed();
+        const QString value = part.mid(eq + 1);
+        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            source = value.trimmed();
+        else if (key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
+            pw = value;
+    }
+    if (source.isEmpty()) {
+        setError(error, QStringLiteral("The connection string names no data source."));
+        return false;
+    }
+    if (dataSource)
+        *dataSource = source;
+    if (password)
+        *password = pw;
+    return true;
+}
+
+bool Engine::createDatabase(QString *error)
+{
+    QString path;
+    QString password;
+    if (!parseConnectionString(m_connectionString, &path, &password, error))
+        return false;
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists()) {
+        setError(error, QStringLiteral("The folder of the database does not exist: ") + info.absolutePath());
+        return false;
+    }
+    if (info.exists()) {
+        setError(error, QStringLiteral("Database already exists: ") + path);
+        return false;
+    }
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const QByteArray key = password.toUtf8();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(db, key.constData(), int(key.size()));
+    // Switching to WAL writes the first page, so the file exists, encrypted, from here on.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    QString text;
+    if (rc != SQLITE_OK)
+        text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    sqlite3_close(db);
+    if (rc != SQLITE_OK || !QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("Could not create the database %1: %2").arg(path, text));
+        return false;
+    }
+    return true;
+}
+
+bool Engine::open(QString *error)
+{
+    close();
+    QString path;
+    QString password;
+    if (!parseConnectionString(m_connectionString, &path, &password, error))
+        return false;
+    if (!QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("Could not find file '%1'.").arg(path));
+        return false;
+    }
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray key = password.toUtf8();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(db, key.constData(), int(key.size()));
+    // The key is only tried when a page is read: read the catalogue now, so that a wrong password
+    // or a damaged file fails here and not at the first table.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(db, 5000);
+    if (rc != SQLITE_OK) {
+        QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        if (rc == SQLITE_NOTADB)
+            text += QStringLiteral(" (wrong password or damaged file)");
+        sqlite3_close(db);
+        setError(error, QStringLiteral("Could not open the database %1: %2").arg(path, text));
+        return false;
+    }
+    m_db = db;
+    return true;
+}
+
+void Engine::close()
+{
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool Engine::tableNames(QStringList *names, QString *error)
+{
+    Result result;
+    if (!run(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+                            "ESCAPE '\\' ORDER BY rowid"),
+             {}, &result, error))
+        return false;
+    names->clear();
+    for (const QVariantList &row : std::as_const(result.rows))
+        names->append(row.value(0).toString());
+    return true;
+}
+
+bool Engine::columnNames(const QString &table, QStringList *names, QString *error)
+{
+    Result result;
+    if (!run(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] LIMIT 0"), {}, &result, error))
+        return false;
+    *names = result.columns;
+    return true;
+}
+
+bool Engine::execute(const QString &statement, QString *error, const QVariantList &values)
+{
+    Q_EMIT statementExecuted(statement);
+    return run(JetSql::toSqlite(statement), values, nullptr, error);
+}
+
+bool Engine::query(const QString &statement, const QVariantList &values, Result *result, QString *error)
+{
+    return run(JetSql::toSqlite(statement), values, result, error);
+}
+
+int Engine::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+qint64 Engine::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+bool Engine::begin(QString *error)
+{
+    return run(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr, error);
+}
+
+bool Engine::commit(QString *error)
+{
+    return run(QStringLiteral("COMMIT"), {}, nullptr, error);
+}
+
+bool Engine::rollback(QString *error)
+{
+    return run(QStringLiteral("ROLLBACK"), {}, nullptr, error);
+}
+
+QVariant Engine::toSql(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return dateTimeText(value.toDateTime());
+    case QMetaType::QDate:
+        return dateTimeText(QDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QTime:
+        return dateTimeText(QDateTime(QDate(1899, 12, 30), value.toTime()));
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QVariant(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    case QMetaType::QByteArray:
+        return value;
+    default:
+        return QVariant(value.toString());
+    }
+}
+
+QVariant Engine::fromSql(const QVariant &stored, FieldType type)
+{
+    if (stored.isNull() || !stored.isValid())
+        return QVariant();
+    switch (type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+        return QVariant(stored.toInt());
+    case FieldType::Boolean:
+        return QVariant(stored.toLongLong() != 0);
+    case FieldType::Float:
+        return QVariant(stored.toDouble());
+    case FieldType::DateTime: {
+        const QString text = stored.toString();
+        QDateTime dt = QDateTime::fromString(text, DateTimeFormat);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+        return QVariant(stored.toString());
+    }
+    return stored;
+}
+
+QString Engine::dateTimeText(const QDateTime &dateTime)
+{
+    return dateTime.isValid() ? dateTime.toString(DateTimeFormat) : QString();
+}
+
+bool Engine::run(const QString &statement, const QVariantList &values, Result *result, QString *error)
+{
+    if (!m_db) {
+        setError(error, QStringLiteral("The database connection is not open."));
+        return false;
+    }
+    const QByteArray sql = statement.toUtf8();
+    Statement stmt;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt.handle, nullptr) != SQLITE_OK) {
+        setError(error, message());
+        return false;
+    }
+    if (!stmt.handle) { // only blanks or a comment
+        setError(error, QStringLiteral("Empty statement."));
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bindValue(stmt.handle, i + 1, values.at(i))) {
+            setError(error, message());
+            return false;
+        }
+    }
+    const int columns = sqlite3_column_count(stmt.handle);
+    if (result) {
+        result->columns.clear();
+        result->rows.clear();
+        for (int c = 0; c < columns; ++c)
+            result->columns << QString::fromUtf8(sqlite3_column_name(stmt.handle, c));
+    }
+    for (;;) {
+        const int rc = sqlite3_step(stmt.handle);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW) {
+            setError(error, message());
+            return false;
+        }
+        if (result) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row << columnValue(stmt.handle, c);
+            result->rows << row;
+        }
+    }
+}
+
+QString Engine::message() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+}

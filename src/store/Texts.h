@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// The data store's fixed values and the texts it reports, defined once so that a typo cannot hide
+// in a copy. The Hungarian texts are the station's own and must stay character for character.
+namespace Texts {
+
+// The database password; it protects the file when it is created and when it is opened.
+inline const QString DatabasePassword = QStringLiteral("BorokTavaszDomb");
+
+// The connection string is ConnectionPrefix + path + ConnectionPasswordPart + password.
+inline const QString ConnectionPrefix = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
+inline const QString ConnectionPasswordPart = QStringLiteral(";Jet OLEDB:Database Password=");
+inline const QString MaskedPassword = QStringLiteral("***");
+
+// Table provisioning failures (each followed by the statement or the data set's name and the message).
+inline const QString CreateFailed = QStringLiteral("Hiba!\r");
+inline const QString AlterFailed = QStringLiteral("Hiba> ");
+inline const QString OpenNewTableFailed = QStringLiteral("Nem sikerült megnyitni egy új táblát.\r");
+inline const QString OpenTableFailed = QStringLiteral("Nem sikerült megnyitni a táblát.\r");
+
+// The error log.
+inline const QString ErrorLogFileName = QStringLiteral("Errors.txt");
+inline const QString ErrorLogNotWritable = QStringLiteral("\r\r(A hibanapló nem írható: %1)");
+
+// The two slides as the runs table stores them.
+inline const QString SlideRed = QStringLiteral("piros");
+inline const QString SlideYellow = QStringLiteral("sárga");
+
+// Full connection string for a database path.
+inline QString connectionString(const QString &path, const QString &password = DatabasePassword)
+{
+    return ConnectionPrefix + path + ConnectionPasswordPart + password;
+}
+
+} // namespace Texts
