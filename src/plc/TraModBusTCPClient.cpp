@@ -1,0 +1,309 @@
+#include "TraModBusTCPClient.h"
+
+#include "ModbusCodec.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cstring>
+
+namespace {
+
+TraModBusTCPClient::SocketState mapState(QAbstractSocket::SocketState state)
+{
+    using S = TraModBusTCPClient::SocketState;
+    switch (state) {
+    case QAbstractSocket::UnconnectedState: return S::Closed;
+    case QAbstractSocket::HostLookupState: return S::DnsLookup;
+    case QAbstractSocket::ConnectingState: return S::Connecting;
+    case QAbstractSocket::ConnectedState: return S::Connected;
+    case QAbstractSocket::BoundState: return S::Bound;
+    case QAbstractSocket::ListeningState: return S::Listening;
+    // A closing socket takes no more requests; the station treats it as gone.
+    case QAbstractSocket::ClosingState: return S::Closed;
+    }
+    return S::Invalid;
+}
+
+} // namespace
+
+TraModBusTCPClient::TraModBusTCPClient(QObject *parent)
+    : QObject(parent), m_socket(new QTcpSocket(this))
+{
+    qRegisterMetaType<TModBusTCPResponseBuffer>();
+    connect(m_socket, &QTcpSocket::readyRead, this, &TraModBusTCPClient::DataAvailable);
+    connect(m_socket, &QTcpSocket::stateChanged, this, &TraModBusTCPClient::onSocketStateChanged);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &TraModBusTCPClient::onSocketError);
+}
+
+TraModBusTCPClient::~TraModBusTCPClient() = default;
+
+bool TraModBusTCPClient::fail(Error error, const QString &text)
+{
+    m_lastError = error;
+    m_lastErrorText = text;
+    return false;
+}
+
+bool TraModBusTCPClient::Connect()
+{
+    m_lastError = Error::None;
+    m_lastErrorText.clear();
+    bool ok = false;
+    const uint port = m_port.trimmed().toUInt(&ok);
+    if (!ok || port == 0 || port > 65535)
+        return fail(Error::ConnectFailed, QStringLiteral("Invalid port \"%1\"").arg(m_port));
+    if (m_proto.compare(QLatin1String("tcp"), Qt::CaseInsensitive) != 0)
+        return fail(Error::ConnectFailed, QStringLiteral("Unsupported protocol \"%1\"").arg(m_proto));
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_cutter.clear();
+    // Small frames, one in flight: Nagle would only hold each request back.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->connectToHost(m_addr, quint16(port));
+    m_lastTransactionId = 0;
+    return true;
+}
+
+void TraModBusTCPClient::Close()
+{
+    m_socket->abort();
+    m_cutter.clear();
+}
+
+bool TraModBusTCPClient::waitForAutoConnection()
+{
+    if (!Connect())
+        return false;
+    const QDeadlineTimer deadline(m_timeOut);
+    // Keep the event loop running while we wait (timers, socket notifications and input go on);
+    // a failed attempt does not end the wait early, only the deadline does.
+    while (m_socket->state() != QAbstractSocket::ConnectedState) {
+        if (deadline.hasExpired())
+            return fail(Error::ConnectTimeout,
+                        QStringLiteral("No connection to %1:%2 within %3 ms").arg(m_addr, m_port).arg(m_timeOut));
+        QEventLoop loop;
+        QTimer::singleShot(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 10)), &loop, &QEventLoop::quit);
+        connect(m_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool TraModBusTCPClient::sendRequest(quint8 functionCode, quint16 regNo, const quint16 *values, int count, quint16 quantity)
+{
+    m_lastError = Error::None;
+    m_lastErrorText.clear();
+    bool openedHere = false;
+    if (m_autoConnect && m_socket->state() != QAbstractSocket::ConnectedState) {
+        openedHere = true;
+        if (!waitForAutoConnection())
+            return false; // the attempt goes on; the caller may try again later
+    }
+    const bool sent = sendFrame(functionCode, regNo, values, count, quantity);
+    // A request that had to open the connection closes it again: the reply has nowhere to go.
+    if (openedHere)
+        m_socket->disconnectFromHost();
+    return sent;
+}
+
+bool TraModBusTCPClient::sendFrame(quint8 functionCode, quint16 regNo, const quint16 *values, int count, quint16 quantity)
+{
+    m_lastTransactionId = m_lastTransactionId == 65535 ? 0 : quint16(m_lastTransactionId + 1);
+    const int address = int(regNo) + int(m_baseRegister);
+    if (address > 65535)
+        return fail(Error::AddressRange,
+                    QStringLiteral("Register %1 + base %2 is above 65535").arg(regNo).arg(m_baseRegister));
+
+    const int size = ModbusCodec::buildRequest(m_sendBuffer, m_lastTransactionId, m_unitId, functionCode,
+                                               quint16(address), quantity, values, count);
+    const QByteArray frame(reinterpret_cast<const char *>(&m_sendBuffer), size);
+    const qint64 written = m_socket->write(frame);
+    if (written != size)
+        return fail(Error::SendFailed, QStringLiteral("The socket took %1 of %2 bytes: %3")
+                                           .arg(written).arg(size).arg(m_socket->errorString()));
+    m_socket->flush(); // hand the frame to the kernel now, in one send
+    Q_EMIT requestSent();
+    return true;
+}
+
+bool TraModBusTCPClient::ReadHoldingRegisters(quint16 regNo, quint16 blocks)
+{
+    return sendRequest(3, regNo, nullptr, 0, blocks);
+}
+
+bool TraModBusTCPClient::ReadInputRegisters(quint16 regNo, quint16 blocks)
+{
+    return sendRequest(4, regNo, nullptr, 0, blocks);
+}
+
+bool TraModBusTCPClient::ReadCoils(quint16 regNo, quint16 blocks)
+{
+    return sendRequest(1, regNo, nullptr, 0, blocks);
+}
+
+bool TraModBusTCPClient::ReadInputBits(quint16 regNo, quint16 blocks)
+{
+    return sendRequest(2, regNo, nullptr, 0, blocks);
+}
+
+bool TraModBusTCPClient::WriteRegister(quint16 regNo, quint16 value)
+{
+    return sendRequest(6, regNo, &value, 1, 1);
+}
+
+bool TraModBusTCPClient::WriteRegisters(quint16 regNo, const QList<quint16> &registerData)
+{
+    if (registerData.isEmpty())
+        return fail(Error::EmptyData, QStringLiteral("No register values to write"));
+    if (registerData.size() > ModbusFrame::MaxWriteRegisters)
+        return fail(Error::TooManyValues, QStringLiteral("%1 registers do not fit one frame (at most %2)")
+                                              .arg(registerData.size()).arg(ModbusFrame::MaxWriteRegisters));
+    return sendRequest(16, regNo, registerData.constData(), int(registerData.size()), quint16(registerData.size()));
+}
+
+bool TraModBusTCPClient::WriteCoil(quint16 regNo, bool value)
+{
+    const quint16 v = value ? 1 : 0;
+    return sendRequest(5, regNo, &v, 1, 1);
+}
+
+bool TraModBusTCPClient::WriteCoils(quint16 regNo, quint16 blocks, const QList<bool> &registerData)
+{
+    if (registerData.isEmpty())
+        return fail(Error::EmptyData, QStringLiteral("No coil values to write"));
+    QList<quint16> values;
+    const int count = int(std::min<qsizetype>(registerData.size(), 250)); // a frame holds 250 coils
+    values.reserve(count);
+    for (int k = 0; k < count; ++k)
+        values.append(registerData.at(k) ? 1 : 0);
+    return sendRequest(15, regNo, values.constData(), count, blocks);
+}
+
+bool TraModBusTCPClient::WriteDWord(quint16 regNo, quint32 value)
+{
+    return WriteRegisters(regNo, {quint16(value >> 16), quint16(value)});
+}
+
+bool TraModBusTCPClient::WriteSingle(quint16 regNo, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return WriteRegisters(regNo, {quint16(bits), quint16(bits >> 16)});
+}
+
+bool TraModBusTCPClient::WriteDouble(quint16 regNo, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return WriteRegisters(regNo, {quint16(bits), quint16(bits >> 16), quint16(bits >> 32), quint16(bits >> 48)});
+}
+
+bool TraModBusTCPClient::WriteString(quint16 regNo, const QByteArray &text)
+{
+    if (text.isEmpty())
+        return fail(Error::EmptyData, QStringLiteral("No text to write"));
+    QList<quint16> values;
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        const quint8 high = quint8(text.at(i));
+        const quint8 low = i + 1 < text.size() ? quint8(text.at(i + 1)) : 0;
+        values.append(quint16(high << 8 | low));
+    }
+    return WriteRegisters(regNo, values);
+}
+
+// Decodes the reply held in ResponseBuffer: bit replies give at most 250 bits (extra values are dropped),
+// register replies need room for every register; other codes give false. An exception or foreign reply
+// raises its event and gives false.
+bool TraModBusTCPClient::ReadResponse(QList<quint16> &data)
+{
+    const quint8 requestCode = m_sendBuffer.FunctionCode;
+    const quint8 replyCode = m_responseBuffer.FunctionCode;
+    if (replyCode == requestCode) {
+        if (replyCode == 1 || replyCode == 2) {
+            const int bits = std::min(m_responseBuffer.MBPData.Bytes[0] * 8, 250);
+            ModbusCodec::decodeBits(m_responseBuffer, data.data(), int(data.size()), bits);
+            return true;
+        }
+        if (replyCode == 3 || replyCode == 4) {
+            const int count = ModbusCodec::registerCount(m_responseBuffer);
+            if (data.size() < count)
+                return fail(Error::BufferTooSmall,
+                            QStringLiteral("%1 registers do not fit %2 values").arg(count).arg(data.size()));
+            ModbusCodec::decodeRegisters(m_responseBuffer, data.data(), count);
+            return true;
+        }
+        return false;
+    }
+    if (replyCode == (requestCode | 0x80))
+        Q_EMIT OnResponseError(requestCode, m_responseBuffer.MBPData.Bytes[0], m_responseBuffer);
+    else
+        Q_EMIT OnResponseMismatch(requestCode, replyCode, m_responseBuffer);
+    return false;
+}
+
+void TraModBusTCPClient::DataAvailable()
+{
+    m_cutter.append(m_socket->readAll());
+    TModBusTCPResponseBuffer frame;
+    for (;;) {
+        switch (m_cutter.next(frame)) {
+        case FrameCutter::Result::NeedMore:
+            return;
+        case FrameCutter::Result::BadHeader: {
+            // The stream is out of step; a fresh connection is the only way back in.
+            const QString text = m_cutter.errorText();
+            Close();
+            Q_EMIT OnBgException(text);
+            return;
+        }
+        case FrameCutter::Result::Frame:
+            dispatch(frame);
+            // A handler may have closed the connection; the cutter is empty then.
+            break;
+        }
+    }
+}
+
+void TraModBusTCPClient::dispatch(const TModBusTCPResponseBuffer &frame)
+{
+    using Kind = ModbusCodec::Reply::Kind;
+    m_responseBuffer = frame;
+    const ModbusCodec::Reply reply = ModbusCodec::judgeReply(m_responseBuffer, m_sendBuffer);
+    const QList<quint16> values(reply.values.begin(), reply.values.end());
+    switch (reply.kind) {
+    case Kind::ReadCoils: Q_EMIT OnReadCoils(this, values, reply.count); break;
+    case Kind::ReadInputBits: Q_EMIT OnReadInputBits(this, values, reply.count); break;
+    case Kind::ReadHoldingRegisters: Q_EMIT OnReadHoldingRegisters(this, values, reply.count); break;
+    case Kind::ReadInputRegisters: Q_EMIT OnReadInputRegisters(this, values, reply.count); break;
+    case Kind::WriteResult: Q_EMIT OnWriteResult(this, values, 0); break;
+    case Kind::ResponseError: Q_EMIT OnResponseError(reply.first, reply.second, m_responseBuffer); break;
+    case Kind::ResponseMismatch: Q_EMIT OnResponseMismatch(reply.first, reply.second, m_responseBuffer); break;
+    case Kind::Ignored: break;
+    }
+}
+
+void TraModBusTCPClient::onSocketStateChanged()
+{
+    const SocketState newState = mapState(m_socket->state());
+    if (newState == m_state)
+        return;
+    const SocketState oldState = m_state;
+    m_state = newState;
+    if (newState == SocketState::Connected)
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (newState == SocketState::Closed)
+        m_cutter.clear();
+    Q_EMIT OnChangeState(oldState, newState);
+}
+
+void TraModBusTCPClient::onSocketError()
+{
+    // A refused or unreachable PLC and a PLC that hangs up are ordinary: the socket falls back to Closed
+    // and the next tick tries again, without a memo line. Anything else breaking an open connection is
+    // reported.
+    if (m_state != SocketState::Connected || m_socket->error() == QAbstractSocket::RemoteHostClosedError)
+        return;
+    Q_EMIT OnBgException(m_socket->errorString());
+}
