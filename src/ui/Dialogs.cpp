@@ -1,0 +1,137 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString buttonText(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Yes: return QStringLiteral("Igen");
+    case QMessageBox::No: return QStringLiteral("Nem");
+    case QMessageBox::Cancel: return QStringLiteral("Mégse");
+    default: return QStringLiteral("OK");
+    }
+}
+
+QMessageBox::StandardButton standardButton(Dialogs::Button button)
+{
+    switch (button) {
+    case Dialogs::Button::Yes: return QMessageBox::Yes;
+    case Dialogs::Button::No: return QMessageBox::No;
+    case Dialogs::Button::Cancel: return QMessageBox::Cancel;
+    case Dialogs::Button::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+// The real dialogs, modal to whichever station window is active.
+class QtDialogs final : public Dialogs
+{
+public:
+    void message(const QString &text) override { run(QMessageBox::Information, QString(), text, QMessageBox::Ok, QMessageBox::Ok); }
+
+    bool question(const QString &text) override
+    {
+        return run(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               == QMessageBox::Yes;
+    }
+
+    Button yesNoCancel(const QString &title, const QString &text, Button defaultButton) override
+    {
+        switch (run(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    standardButton(defaultButton))) {
+        case QMessageBox::Yes: return Button::Yes;
+        case QMessageBox::No: return Button::No;
+        default: return Button::Cancel;
+        }
+    }
+
+    FontChoice chooseFont(const QFont &font, const QColor &color) override
+    {
+        // QFontDialog has no colour choice; embed it without its buttons and add a colour row.
+        QDialog dialog(QApplication::activeWindow());
+        auto *fonts = new QFontDialog(font, &dialog);
+        fonts->setOption(QFontDialog::NoButtons);
+        fonts->setWindowFlags(Qt::Widget);
+        QColor chosen = color;
+        auto *swatch = new QLabel(&dialog);
+        swatch->setFixedSize(40, 20);
+        swatch->setFrameShape(QFrame::Box);
+        const auto paintSwatch = [swatch, &chosen] {
+            swatch->setStyleSheet(QStringLiteral("background-color: %1").arg(chosen.name()));
+        };
+        paintSwatch();
+        auto *colorButton = new QPushButton(QStringLiteral("Szín..."), &dialog);
+        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+            const QColor c = QColorDialog::getColor(chosen, &dialog);
+            if (c.isValid()) {
+                chosen = c;
+                paintSwatch();
+            }
+        });
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Mégse"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto *colorRow = new QHBoxLayout;
+        colorRow->addWidget(new QLabel(QStringLiteral("Szín:"), &dialog));
+        colorRow->addWidget(swatch);
+        colorRow->addWidget(colorButton);
+        colorRow->addStretch();
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(fonts);
+        layout->addLayout(colorRow);
+        layout->addWidget(buttons);
+        fonts->show();
+        if (dialog.exec() != QDialog::Accepted)
+            return {false, font, color};
+        return {true, fonts->currentFont(), chosen};
+    }
+
+    ColorChoice chooseColor(const QColor &color) override
+    {
+        const QColor c = QColorDialog::getColor(color, QApplication::activeWindow());
+        return c.isValid() ? ColorChoice{true, c} : ColorChoice{false, color};
+    }
+
+private:
+    static QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton)
+    {
+        QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text, buttons,
+                        QApplication::activeWindow());
+        for (const QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            if (QAbstractButton *button = box.button(b))
+                button->setText(buttonText(b));
+        }
+        box.setDefaultButton(defaultButton);
+        return QMessageBox::StandardButton(box.exec());
+    }
+};
+
+QtDialogs g_qtDialogs;
+Dialogs *g_installed = nullptr;
+
+} // namespace
+
+Dialogs &Dialogs::instance()
+{
+    return g_installed ? *g_installed : g_qtDialogs;
+}
+
+Dialogs *Dialogs::install(Dialogs *dialogs)
+{
+    Dialogs *previous = g_installed;
+    g_installed = dialogs;
+    return previous;
+}

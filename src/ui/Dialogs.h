@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// Every message box, font dialog and colour dialog of the station goes through this interface, so
+// that tests can answer them from a script instead of blocking on a modal window. instance() is the
+// real Qt implementation unless a test has installed another one (see ScriptedDialogs).
+class Dialogs
+{
+public:
+    enum class Button { Ok, Yes, No, Cancel };
+
+    struct FontChoice
+    {
+        bool accepted = false;
+        QFont font;
+        QColor color;
+    };
+
+    struct ColorChoice
+    {
+        bool accepted = false;
+        QColor color;
+    };
+
+    virtual ~Dialogs() = default;
+
+    // A message with an OK button.
+    virtual void message(const QString &text) = 0;
+    // Yes/No; true for Yes.
+    virtual bool question(const QString &text) = 0;
+    // Yes/No/Cancel with a title and the button that Enter presses.
+    virtual Button yesNoCancel(const QString &title, const QString &text, Button defaultButton) = 0;
+    // A font dialog that also offers the colour of the characters.
+    virtual FontChoice chooseFont(const QFont &font, const QColor &color) = 0;
+    virtual ColorChoice chooseColor(const QColor &color) = 0;
+
+    static Dialogs &instance();
+    // Makes `dialogs` (not owned) the instance and returns the previous one; nullptr brings the real
+    // dialogs back.
+    static Dialogs *install(Dialogs *dialogs);
+};

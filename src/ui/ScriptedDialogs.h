@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <variant>
+
+// Dialogs for tests: installs itself for its lifetime, records every dialog that was opened (kind,
+// title, text, preset font and colour) and answers from a queue filled by the test. A dialog with no
+// matching answer queued is recorded in unexpected() and answered with No / Cancel / not accepted,
+// so a test never blocks and still sees the mistake.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    enum class Kind { Message, Question, YesNoCancel, Font, Color };
+
+    struct Call
+    {
+        Kind kind;
+        QString title;
+        QString text;
+        Button defaultButton = Button::Ok;
+        QFont font;
+        QColor color;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void answerQuestion(bool yes) { m_answers.append(yes); }
+    void answerYesNoCancel(Button button) { m_answers.append(button); }
+    void answerFont(const FontChoice &choice) { m_answers.append(choice); }
+    void answerColor(const ColorChoice &choice) { m_answers.append(choice); }
+
+    const QList<Call> &calls() const { return m_calls; }
+    // The texts of all dialogs in order.
+    QStringList texts() const;
+    qsizetype pendingAnswers() const { return m_answers.size(); }
+    const QStringList &unexpected() const { return m_unexpected; }
+    void clear();
+
+    void message(const QString &text) override;
+    bool question(const QString &text) override;
+    Button yesNoCancel(const QString &title, const QString &text, Button defaultButton) override;
+    FontChoice chooseFont(const QFont &font, const QColor &color) override;
+    ColorChoice chooseColor(const QColor &color) override;
+
+private:
+    using Answer = std::variant<bool, Button, FontChoice, ColorChoice>;
+
+    template<typename T>
+    bool take(const QString &what, T *answer);
+
+    QList<Call> m_calls;
+    QList<Answer> m_answers;
+    QStringList m_unexpected;
+    Dialogs *m_previous = nullptr;
+};
