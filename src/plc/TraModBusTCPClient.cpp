@@ -245,7 +245,9 @@ bool TraModBusTCPClient::ReadResponse(QList<quint16> &data)
 
 void TraModBusTCPClient::DataAvailable()
 {
-    m_cutter.append(m_socket->readAll());
+    const QByteArray bytes = m_socket->readAll();
+    m_bytesReceived += quint64(bytes.size());
+    m_cutter.append(bytes);
     TModBusTCPResponseBuffer frame;
     for (;;) {
         switch (m_cutter.next(frame)) {

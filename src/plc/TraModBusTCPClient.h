@@ -74,6 +74,7 @@ public:
     Error lastError() const { return m_lastError; }
     QString lastErrorText() const { return m_lastErrorText; }
     bool hasPartialFrame() const { return m_cutter.pending() > 0; }
+    quint64 bytesReceived() const { return m_bytesReceived; } // since construction, for diagnostics
     const TModBusTCPRequestBuffer &sendBuffer() const { return m_sendBuffer; }
     const TModBusTCPResponseBuffer &responseBuffer() const { return m_responseBuffer; }
     QTcpSocket *socket() const { return m_socket; }
@@ -114,6 +115,7 @@ private:
     QString m_port = QStringLiteral("502");
     QString m_proto = QStringLiteral("tcp");
     SocketState m_state = SocketState::Closed;
+    quint64 m_bytesReceived = 0;
     Error m_lastError = Error::None;
     QString m_lastErrorText;
 };
