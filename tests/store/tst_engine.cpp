@@ -1,0 +1,374 @@
+#include "Engine.h"
+#include "RaceTime.h"
+#include "Texts.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The database engine: connection string, creating and opening an encrypted file, failures with a
+// message at the step where they happen, values (milliseconds, Unicode), ids never reused,
+// the file as the sqlcipher tool sees it, and a posted row surviving a killed process.
+class TestEngine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void parseConnectionString_data();
+    void parseConnectionString();
+    void createAndOpen();
+    void failures_data();
+    void failures();
+    void createNeedsNewFile();
+    void tableNamesSkipSystemTables();
+    void failedStatementGivesMessage();
+    void raceTimeKeepsMilliseconds();
+    void dateTimesOrderInSql();
+    void unicodeRoundTrip();
+    void idsNeverReused();
+    void transactionRollsBack();
+    void encryptedForSqlcipherTool();
+    void postedRowSurvivesKill();
+
+private:
+    QString path(const QString &name = QStringLiteral("Lejtra.mdb")) const { return m_dir->filePath(name); }
+    bool createOpen(Engine &engine, const QString &file);
+
+    QTemporaryDir *m_dir = nullptr;
+};
+
+bool TestEngine::createOpen(Engine &engine, const QString &file)
+{
+    engine.setConnectionString(Texts::connectionString(file));
+    QString error;
+    if (!engine.createDatabase(&error) || !engine.open(&error)) {
+        qWarning() << error;
+        return false;
+    }
+    return true;
+}
+
+void TestEngine::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+}
+
+void TestEngine::cleanup()
+{
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestEngine::parseConnectionString_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("station's own") << Texts::connectionString(QStringLiteral("/x/ADATOK/Lejtra.mdb")) << true
+                                   << "/x/ADATOK/Lejtra.mdb" << "BorokTavaszDomb";
+    QTest::newRow("accented path") << Texts::connectionString(QStringLiteral("/x/Adatok/Lejtő.mdb"), QString())
+                                   << true << "/x/Adatok/Lejtő.mdb" << "";
+    QTest::newRow("keys in other case") << "provider=X;DATA SOURCE=/a.db;jet oledb:database password=pw" << true
+                                        << "/a.db" << "pw";
+    QTest::newRow("no data source") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x" << false
+                                    << "" << "";
+    QTest::newRow("empty") << "" << false << "" << "";
+}
+
+void TestEngine::parseConnectionString()
+{
+    QFETCH(QString, connection);
+    QFETCH(bool, ok);
+    QFETCH(QString, source);
+    QFETCH(QString, password);
+    QString s, p, error;
+    QCOMPARE(Engine::parseConnectionString(connection, &s, &p, &error), ok);
+    if (ok) {
+        QCOMPARE(s, source);
+        QCOMPARE(p, password);
+    } else {
+        QVERIFY(!error.isEmpty());
+    }
+}
+
+void TestEngine::createAndOpen()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    QStringList tables;
+    QString error;
+    QVERIFY(engine.tableNames(&tables, &error));
+    QVERIFY(tables.isEmpty());
+    Engine::Result r;
+    QVERIFY(engine.query(QStringLiteral("PRAGMA journal_mode"), {}, &r, &error));
+    QCOMPARE(r.rows.value(0).value(0).toString(), QStringLiteral("wal"));
+    QVERIFY(engine.query(QStringLiteral("PRAGMA synchronous"), {}, &r, &error));
+    QCOMPARE(r.rows.value(0).value(0).toInt(), 2); // FULL
+}
+
+void TestEngine::failures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected"); // a part of the message
+    QTest::newRow("wrong password") << "password" << "wrong password or damaged file";
+    QTest::newRow("damaged file") << "corrupt" << "wrong password or damaged file";
+    QTest::newRow("missing file") << "missing" << "Could not find file";
+    QTest::newRow("missing folder (create)") << "folder" << "folder of the database does not exist";
+}
+
+void TestEngine::failures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QString error;
+    Engine engine;
+    if (kind == QLatin1String("password")) {
+        {
+            Engine creator;
+            QVERIFY(createOpen(creator, path()));
+            QVERIFY(creator.execute(QStringLiteral("CREATE TABLE Verseny (VersenyID Counter( 1, 1) , Primary key( VersenyID) )"), &error));
+        }
+        engine.setConnectionString(Texts::connectionString(path(), QStringLiteral("rossz")));
+        QVERIFY(!engine.open(&error));
+    } else if (kind == QLatin1String("corrupt")) {
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(QByteArray(4096, 'x')) == 4096);
+        f.close();
+        engine.setConnectionString(Texts::connectionString(path()));
+        QVERIFY(!engine.open(&error));
+    } else if (kind == QLatin1String("missing")) {
+        engine.setConnectionString(Texts::connectionString(path()));
+        QVERIFY(!engine.open(&error));
+        QVERIFY(!QFile::exists(path())); // opening never creates a file
+    } else {
+        engine.setConnectionString(Texts::connectionString(m_dir->filePath(QStringLiteral("nincs/Lejtra.mdb"))));
+        QVERIFY(!engine.createDatabase(&error));
+    }
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QVERIFY(!engine.isOpen());
+    QVERIFY(!engine.execute(QStringLiteral("Delete From Csúszók"), &error));
+    QVERIFY(error.contains(QStringLiteral("not open")));
+}
+
+void TestEngine::createNeedsNewFile()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    engine.close();
+    QString error;
+    QVERIFY(!engine.createDatabase(&error));
+    QVERIFY(error.contains(QStringLiteral("already exists")));
+    QVERIFY(engine.open(&error)); // the existing file is untouched
+}
+
+void TestEngine::tableNamesSkipSystemTables()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    QString error;
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE Csúszók (CsuszoID Counter( 1, 1) , Név VARCHAR(50) , Primary key( CsuszoID) )"), &error));
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE Settings (Id Counter( 1, 1) , Primary key( Id) )"), &error));
+    QStringList tables;
+    QVERIFY(engine.tableNames(&tables, &error));
+    QCOMPARE(tables, (QStringList{QStringLiteral("Csúszók"), QStringLiteral("Settings")})); // no sqlite_sequence
+}
+
+void TestEngine::failedStatementGivesMessage()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    QString error;
+    QVERIFY(!engine.execute(QStringLiteral("ALTER TABLE Nincs ADD X Integer "), &error));
+    QVERIFY2(error.contains(QStringLiteral("no such table")), qPrintable(error));
+    Engine::Result r;
+    QVERIFY(!engine.query(QStringLiteral("SELEC 1"), {}, &r, &error));
+    QVERIFY(error.contains(QStringLiteral("syntax error")));
+}
+
+void TestEngine::raceTimeKeepsMilliseconds()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    QString error;
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE Csúszás (CsuszasID Counter( 1, 1) , Idő DATETIME , Primary key( CsuszasID) )"), &error));
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO Csúszás (Idő) VALUES (?)"), &error,
+                           {RaceTime::fromHundredths(1234)}));
+    Engine::Result r;
+    QVERIFY(engine.query(QStringLiteral("SELECT Idő FROM Csúszás"), {}, &r, &error));
+    const QVariant back = Engine::fromSql(r.rows.value(0).value(0), FieldType::DateTime);
+    QCOMPARE(back.toDateTime().time(), QTime(0, 0, 12, 340));
+    QCOMPARE(back.toDateTime().date(), RaceTime::zeroDate());
+    QCOMPARE(RaceTime::toText(back), QStringLiteral("12:340"));
+}
+
+void TestEngine::dateTimesOrderInSql()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    QString error;
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE T (Id Counter( 1, 1) , Idő DATETIME , Primary key( Id) )"), &error));
+    for (int h : {5999, 1234, 1233, 900, 10000})
+        QVERIFY(engine.execute(QStringLiteral("INSERT INTO T (Idő) VALUES (?)"), &error, {RaceTime::fromHundredths(h)}));
+    Engine::Result r;
+    QVERIFY(engine.query(QStringLiteral("SELECT min(Idő) FROM T"), {}, &r, &error));
+    QCOMPARE(RaceTime::toMilliseconds(Engine::fromSql(r.rows.value(0).value(0), FieldType::DateTime)), 9000);
+    QVERIFY(engine.query(QStringLiteral("SELECT Idő FROM T ORDER BY Idő"), {}, &r, &error));
+    QList<qint64> ms;
+    for (const QVariantList &row : r.rows)
+        ms << RaceTime::toMilliseconds(Engine::fromSql(row.value(0), FieldType::DateTime));
+    QCOMPARE(ms, (QList<qint64>{9000, 12330, 12340, 59990, 100000}));
+}
+
+void TestEngine::unicodeRoundTrip()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path(QStringLiteral("Lejtő adatai.mdb"))));
+    QString error;
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE Csúszók (CsuszoID Counter( 1, 1) , Név VARCHAR(5) , Primary key( CsuszoID) )"), &error));
+    const QString name = QStringLiteral("Árvíztűrő tükörfúrógép");
+    // VARCHAR(5) in the definition cuts nothing.
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO Csúszók (Név) VALUES (?)"), &error, {name}));
+    Engine::Result r;
+    QVERIFY(engine.query(QStringLiteral("SELECT Név FROM csúszók WHERE név = \"Árvíztűrő tükörfúrógép\""), {}, &r, &error));
+    QCOMPARE(r.columns, QStringList{QStringLiteral("Név")});
+    QCOMPARE(r.rows.value(0).value(0).toString(), name);
+}
+
+void TestEngine::idsNeverReused()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    QString error;
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE Csúszók (CsuszoID Counter( 1, 1) , Név VARCHAR(50) , Primary key( CsuszoID) )"), &error));
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO Csúszók (Név) VALUES ('a')"), &error));
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO Csúszók (Név) VALUES ('b')"), &error));
+    QCOMPARE(engine.lastInsertId(), 2);
+    QVERIFY(engine.execute(QStringLiteral("DELETE FROM Csúszók WHERE CsuszoID = 2"), &error));
+    engine.close();
+    QVERIFY(engine.open(&error));
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO Csúszók (Név) VALUES ('c')"), &error));
+    QCOMPARE(engine.lastInsertId(), 3);
+}
+
+void TestEngine::transactionRollsBack()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    QString error;
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE T (Id Counter( 1, 1) , Primary key( Id) )"), &error));
+    QVERIFY(engine.begin(&error));
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO T DEFAULT VALUES"), &error));
+    QVERIFY(engine.rollback(&error));
+    Engine::Result r;
+    QVERIFY(engine.query(QStringLiteral("SELECT count(*) FROM T"), {}, &r, &error));
+    QCOMPARE(r.rows.value(0).value(0).toInt(), 0);
+    QVERIFY(engine.begin(&error));
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO T DEFAULT VALUES"), &error));
+    QVERIFY(engine.commit(&error));
+    QVERIFY(engine.query(QStringLiteral("SELECT count(*) FROM T"), {}, &r, &error));
+    QCOMPARE(r.rows.value(0).value(0).toInt(), 1);
+}
+
+void TestEngine::encryptedForSqlcipherTool()
+{
+    {
+        Engine engine;
+        QVERIFY(createOpen(engine, path()));
+        QString error;
+        QVERIFY(engine.execute(QStringLiteral("CREATE TABLE Csúszók (CsuszoID Counter( 1, 1) , Név VARCHAR(50) , Primary key( CsuszoID) )"), &error));
+        QVERIFY(engine.execute(QStringLiteral("CREATE TABLE Indulók (InduloID Counter( 1, 1) , Primary key( InduloID) )"), &error));
+        QVERIFY(engine.execute(QStringLiteral("INSERT INTO Csúszók (Név) VALUES ('Kovács Anna')"), &error));
+        // Neither the file nor its write-ahead log shows a name.
+        for (const QString &file : QStringList{path(), path() + QStringLiteral("-wal")}) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = f.readAll();
+            for (const char *word : {"Csúszók", "Indulók", "CsuszoID", "Kovács", "CREATE"})
+                QVERIFY2(!bytes.contains(word), word);
+        }
+    }
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (tool.isEmpty())
+        QSKIP("the sqlcipher command-line tool is not installed");
+    auto runTool = [&](const QByteArray &script, QByteArray *out) {
+        QProcess p;
+        p.start(tool, {path()});
+        if (!p.waitForStarted())
+            return false;
+        p.write(script);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(30000))
+            return false;
+        *out = p.readAllStandardOutput() + p.readAllStandardError();
+        return true;
+    };
+    QByteArray out;
+    QVERIFY(runTool("PRAGMA key='BorokTavaszDomb';\nSELECT name FROM sqlite_master ORDER BY name;\nSELECT Név FROM Csúszók;\n", &out));
+    QVERIFY2(out.contains("Csúszók") && out.contains("Indulók") && out.contains("Kovács Anna"), out.constData());
+    QVERIFY(runTool("SELECT name FROM sqlite_master;\n", &out));
+    QVERIFY2(out.contains("not a database") && !out.contains("Csúszók"), out.constData());
+}
+
+void TestEngine::postedRowSurvivesKill()
+{
+    {
+        Engine engine;
+        QVERIFY(createOpen(engine, path()));
+        QString error;
+        QVERIFY(engine.execute(QStringLiteral("CREATE TABLE Csúszás (CsuszasID Counter( 1, 1) , Lejtra VARCHAR(5) , Primary key( CsuszasID) )"), &error));
+    }
+    // A child posts a run, reports it and then waits to be killed without any chance to close.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--post-and-wait"), path()});
+    QVERIFY(child.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += child.readAllStandardOutput()).contains("posted")
+                                 || child.state() != QProcess::Running,
+                             30000);
+    QCOMPARE(child.state(), QProcess::Running);
+    child.kill(); // SIGKILL
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    Engine engine;
+    engine.setConnectionString(Texts::connectionString(path()));
+    QString error;
+    QVERIFY2(engine.open(&error), qPrintable(error));
+    Engine::Result r;
+    QVERIFY(engine.query(QStringLiteral("SELECT Lejtra FROM Csúszás"), {}, &r, &error));
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows.first().first().toString(), QStringLiteral("sárga"));
+}
+
+// The child of postedRowSurvivesKill: posts one run and waits, holding the connection open.
+static int postAndWait(const QString &file)
+{
+    Engine engine;
+    engine.setConnectionString(Texts::connectionString(file));
+    QString error;
+    if (!engine.open(&error) || !engine.execute(QStringLiteral("INSERT INTO Csúszás (Lejtra) VALUES (?)"), &error,
+                                                {Texts::SlideYellow}))
+        return 1;
+    fputs("posted\n", stdout);
+    fflush(stdout);
+    return QCoreApplication::exec(); // never returns: the parent kills us
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--post-and-wait") == 0)
+        return postAndWait(QString::fromLocal8Bit(argv[2]));
+    TestEngine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_engine.moc"
