@@ -1,0 +1,7 @@
+#include "TorzsEdt.h"
+
+TTorzsEdit::TTorzsEdit(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TorzsEdit"));
+}
