@@ -1,0 +1,91 @@
+#include "ScriptedDialogs.h"
+
+#include <QTest>
+
+class TestScriptedDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordsTextsAndAnswersInOrder()
+    {
+        ScriptedDialogs dialogs;
+        QCOMPARE(&Dialogs::instance(), &dialogs);
+
+        dialogs.answerQuestion(true);
+        dialogs.answerYesNoCancel(Dialogs::Button::No);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(20);
+        dialogs.answerFont({true, font, Qt::green});
+        dialogs.answerColor({true, Qt::cyan});
+
+        Dialogs &d = Dialogs::instance();
+        d.message(QStringLiteral("Nincs kijelölt versenyző!"));
+        QVERIFY(d.question(QStringLiteral("Biztosan törli?")));
+        QCOMPARE(d.yesNoCancel(QStringLiteral("Archiválás"), QStringLiteral("Mentsük?"), Dialogs::Button::Cancel),
+                 Dialogs::Button::No);
+        QFont initial(QStringLiteral("Tahoma"));
+        initial.setPixelSize(11);
+        const Dialogs::FontChoice f = d.chooseFont(initial, Qt::red);
+        QVERIFY(f.accepted);
+        QCOMPARE(f.font.family(), QStringLiteral("Arial"));
+        QCOMPARE(f.color, QColor(Qt::green));
+        const Dialogs::ColorChoice c = d.chooseColor(Qt::yellow);
+        QVERIFY(c.accepted);
+        QCOMPARE(c.color, QColor(Qt::cyan));
+
+        QCOMPARE(dialogs.texts(), (QStringList{"Nincs kijelölt versenyző!", "Biztosan törli?", "Mentsük?", "", ""}));
+        QCOMPARE(dialogs.calls().size(), 5);
+        QCOMPARE(dialogs.calls().at(2).kind, ScriptedDialogs::Kind::YesNoCancel);
+        QCOMPARE(dialogs.calls().at(2).title, QStringLiteral("Archiválás"));
+        QCOMPARE(dialogs.calls().at(2).defaultButton, Dialogs::Button::Cancel);
+        // The presets are recorded, so a test can see what the dialog was opened with.
+        QCOMPARE(dialogs.calls().at(3).font.family(), QStringLiteral("Tahoma"));
+        QCOMPARE(dialogs.calls().at(3).color, QColor(Qt::red));
+        QCOMPARE(dialogs.calls().at(4).color, QColor(Qt::yellow));
+        QCOMPARE(dialogs.pendingAnswers(), 0);
+        QVERIFY(dialogs.unexpected().isEmpty());
+    }
+
+    void missingOrWrongAnswerIsAMistakeNotABlock()
+    {
+        ScriptedDialogs dialogs;
+        QVERIFY(!Dialogs::instance().question(QStringLiteral("Törli?")));
+        QCOMPARE(Dialogs::instance().yesNoCancel(QString(), QStringLiteral("Menti?"), Dialogs::Button::Yes),
+                 Dialogs::Button::Cancel);
+
+        dialogs.answerColor({true, Qt::blue});
+        const Dialogs::FontChoice f = Dialogs::instance().chooseFont(QFont(), Qt::red);
+        QVERIFY(!f.accepted);
+        QCOMPARE(f.color, QColor(Qt::red));
+        // The colour answer is still there for the colour dialog.
+        QCOMPARE(dialogs.pendingAnswers(), 1);
+        QVERIFY(Dialogs::instance().chooseColor(Qt::red).accepted);
+
+        QCOMPARE(dialogs.unexpected(),
+                 (QStringList{"question: Törli?", "yesNoCancel: Menti?", "font dialog"}));
+        dialogs.clear();
+        QVERIFY(dialogs.unexpected().isEmpty());
+        QVERIFY(dialogs.calls().isEmpty());
+    }
+
+    void installsForItsLifetime()
+    {
+        Dialogs *real = &Dialogs::instance();
+        {
+            ScriptedDialogs outer;
+            {
+                ScriptedDialogs inner;
+                QCOMPARE(&Dialogs::instance(), &inner);
+                Dialogs::instance().message(QStringLiteral("belső"));
+                QCOMPARE(inner.texts(), QStringList{QStringLiteral("belső")});
+            }
+            QCOMPARE(&Dialogs::instance(), &outer);
+            QVERIFY(outer.calls().isEmpty());
+        }
+        QCOMPARE(&Dialogs::instance(), real);
+    }
+};
+
+QTEST_MAIN(TestScriptedDialogs)
+#include "tst_scripteddialogs.moc"
