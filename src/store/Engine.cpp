@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sqlite3.h>
 
@@ -58,6 +59,35 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
         return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
                                           sqlite3_column_bytes(stmt, column)));
     }
+}
+
+// "yyyy-MM-dd HH:mm:ss.zzz" read by position: QDateTime::fromString is far slower, and a ranking
+// re-query reads hundreds of these on every stored run.
+QDateTime parseStored(const QString &text)
+{
+    auto number = [&text](int from, int length, bool *ok) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const int digit = text.at(i).digitValue();
+            if (digit < 0 || digit > 9)
+                *ok = false;
+            value = value * 10 + digit;
+        }
+        return value;
+    };
+    static const char layout[] = "dddd-dd-dd dd:dd:dd.ddd";
+    if (text.size() != int(sizeof(layout)) - 1)
+        return QDateTime();
+    for (int i = 0; i < text.size(); ++i) {
+        if (layout[i] != 'd' && text.at(i) != QLatin1Char(layout[i]))
+            return QDateTime();
+    }
+    bool ok = true;
+    const QDate date(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
+    const QTime time(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok), number(20, 3, &ok));
+    if (!ok || !date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
 }
 
 void setError(QString *error, const QString &text)
@@ -285,10 +315,21 @@ QVariant Engine::fromSql(const QVariant &stored, FieldType type)
         return QVariant(stored.toDouble());
     case FieldType::DateTime: {
         const QString text = stored.toString();
-        QDateTime dt = QDateTime::fromString(text, DateTimeFormat);
+        // Building a local date-time asks the time-zone rules each time, which is slow; a ranking
+        // re-query reads the same few hundred values again and again, so remember them.
+        thread_local QHash<QString, QDateTime> known;
+        const auto hit = known.constFind(text);
+        if (hit != known.constEnd())
+            return QVariant(*hit);
+        QDateTime dt = parseStored(text);
         if (!dt.isValid())
             dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-        return dt.isValid() ? QVariant(dt) : QVariant();
+        if (!dt.isValid())
+            return QVariant();
+        if (known.size() >= 100000)
+            known.clear();
+        known.insert(text, dt);
+        return QVariant(dt);
     }
     case FieldType::Text:
     case FieldType::Memo:
