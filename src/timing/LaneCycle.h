@@ -1,0 +1,144 @@
+#pragma once
+
+#include "RegisterMirror.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class DataSet;
+class MemDataSet;
+class PlcLink;
+class QTimer;
+class QueryDataSet;
+class StationData;
+class TLed;
+class TraModBusTCPClient;
+
+// The lane timing cycle: the 50 ms tick that turns the last register values read from the PLC into
+// lamps, scoreboard error strips and stored runs, and makes one exchange with the PLC per tick (a read
+// of the six input registers and a write of the three output registers, alternately). Also the
+// slide operators' OK buttons, the mode switch and the two reply handlers. Everything is decided in the
+// tick; the replies only copy values into the register mirror.
+//
+// The handshake of one slide (red shown; yellow uses Answer2, T2, NullaraVar2):
+//   Answer1 0  free track: the station takes no times.
+//   Answer1 1  race mode, not armed: nobody waiting, or the last time has been taken.
+//   Answer1 2  armed by the OK button. NullaraVar1 is set with it: the PLC must first show T1 = 0
+//              (that clears the flag), and only a later T1 > 0 is taken as the run's time. So a time
+//              still standing in the register from the previous run is never taken twice, and a zero
+//              and a time can never be taken in the same tick.
+// Accepting sets Answer1 back to 1 before anything is stored, so a failing store never asks the PLC
+// for the same time again.
+class LaneCycle : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Slide { Red, Yellow };
+    Q_ENUM(Slide)
+    enum class Lamp { PortOpen, Szirena1, PirosLampa1, ZoldLampa1, Szirena2, PirosLampa2, ZoldLampa2 };
+    Q_ENUM(Lamp)
+    static constexpr int LampCount = 7;
+    static constexpr int FirstIntervalMs = 500; // Timer1's design interval: the first tick
+    static constexpr int IntervalMs = 50;       // every later tick
+    static constexpr int LargestRegisterValue = 65535;
+
+    LaneCycle(StationData *data, TraModBusTCPClient *plc, PlcLink *link, RegisterMirror *mirror,
+              QObject *parent = nullptr);
+
+    // Timer1: the cycle sets its interval to 50 ms at every tick (it starts at 500 ms).
+    void setTimer(QTimer *timer);
+    // Lamp widgets to light directly; lampChanged is emitted either way.
+    void attachLamp(Lamp lamp, TLed *led);
+    // Binds the client's two reply events to the reply handlers below.
+    void connectReplies();
+
+    // The tick: nine steps, see the .cpp.
+    void Timer1Timer();
+    // Reply of a read: the first six values into the input mirror, "inputOk" to the memo.
+    void PlcReadHoldingRegisters(const QList<quint16> &buffer, int count);
+    // Reply of a write: "writeok" to the memo.
+    void PlcWriteResult();
+    // A click on either mode button; raceDown says whether "Verseny!" is down now.
+    void VersenyVanBtnClick(bool raceDown);
+    // The OK buttons of the red and the yellow slide.
+    void OkBtn1Click() { arm(Slide::Red); }
+    void SpeedButton2Click() { arm(Slide::Yellow); }
+    void arm(Slide slide);
+    // The first activation of the main window clears both zero-wait flags.
+    void resetZeroWait();
+
+    bool raceMode() const { return m_raceMode; }
+    bool ReadPlc() const { return m_readPlc; }
+    bool NullaraVar(Slide slide) const { return lane(slide).zeroWait; }
+    bool lampLit(Lamp lamp) const { return m_lamps.at(int(lamp)).lit; }
+    QString errorCaption(Slide slide) const { return lane(slide).errorCaption; }
+
+    static QString slideName(Slide slide);
+
+Q_SIGNALS:
+    void lampChanged(LaneCycle::Lamp lamp, bool lit);
+    // The caption of the scoreboard's PirosHibaPanel (red) or SargaHibaPanel (yellow).
+    void errorStripChanged(LaneCycle::Slide slide, const QString &caption);
+    void memoLine(const QString &line);
+    // Race mode was switched on: the scoreboard must be showing.
+    void showScoreboard();
+    // A run row has been posted (committed to the database) for the slide.
+    void runStored(LaneCycle::Slide slide, qint64 csuszasId);
+
+private:
+    struct Lane
+    {
+        Slide slide;
+        RegisterMirror::Input time;
+        RegisterMirror::Input error;
+        RegisterMirror::Input lamps;
+        RegisterMirror::Output answer;
+        MemDataSet *record;
+        QString idField;
+        QString timeField;
+        QString slideText;
+        QueryDataSet *ranking;
+        Lamp siren;
+        Lamp redLamp;
+        Lamp greenLamp;
+        bool zeroWait = false;
+        QString errorCaption;
+        bool captionShown = false;
+    };
+    struct LampState
+    {
+        bool lit = false;
+        bool shown = false;
+        QPointer<TLed> led;
+    };
+
+    const Lane &lane(Slide slide) const { return m_lanes.at(int(slide)); }
+    Lane &lane(Slide slide) { return m_lanes[int(slide)]; }
+    void zeroWaitAndAccept(Lane &lane);
+    void accept(Lane &lane);
+    void follow(Lane &lane);
+    void setLamp(Lamp lamp, bool lit);
+    void setErrorCaption(Lane &lane, const QString &caption);
+    void exchange();
+    qint64 setting(const QString &field) const;
+    // Shows a bad setting once: again only after the problem has changed or gone away.
+    void reportOnce(std::optional<QString> &reported, const QString &message);
+    // Memo line now, message box after the tick (a modal box must not run inside a tick).
+    void tell(const QString &message);
+
+    StationData *m_data;
+    TraModBusTCPClient *m_plc;
+    PlcLink *m_link;
+    RegisterMirror *m_mirror;
+    QPointer<QTimer> m_timer;
+    std::array<Lane, 2> m_lanes;
+    std::array<LampState, LampCount> m_lamps;
+    bool m_raceMode = false;
+    bool m_readPlc = false;
+    std::optional<QString> m_reportedInput;
+    std::optional<QString> m_reportedOutput;
+};
