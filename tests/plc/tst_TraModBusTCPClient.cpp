@@ -53,6 +53,8 @@ private Q_SLOTS:
     void replies_data();
     void replies();
     void readResponse();
+    void autoConnect();
+    void autoConnectGivesUp();
 
 private:
     void answerNextRead();
@@ -71,6 +73,7 @@ void TestClient::init()
     QVERIFY(m_client->Connect());
     QTRY_COMPARE(m_client->State(), TraModBusTCPClient::SocketState::Connected);
     QTRY_VERIFY(m_plc->hasPeer());
+    QCOMPARE(m_client->socket()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
 }
 
 void TestClient::cleanup()
@@ -342,6 +345,33 @@ void TestClient::readResponse()
     QCOMPARE(mismatchSpy.size(), 1);
     QCOMPARE(mismatchSpy.first().at(0).toInt(), 6);
     QCOMPARE(mismatchSpy.first().at(1).toInt(), 3);
+}
+
+// A request made while not connected opens the connection itself, sends, and closes it again.
+void TestClient::autoConnect()
+{
+    m_client->Close();
+    QCOMPARE(m_client->State(), TraModBusTCPClient::SocketState::Closed);
+    m_plc->received.clear();
+    QVERIFY(m_client->ReadHoldingRegisters(100, 6));
+    QCOMPARE(m_client->LastTransactionID(), quint16(1));
+    QTRY_COMPARE(m_plc->connections, 2);
+    QTRY_COMPARE(m_plc->received.toHex(' '), QByteArray("01 00 00 00 00 06 ff 03 00 64 00 06"));
+    QTRY_COMPARE(m_client->State(), TraModBusTCPClient::SocketState::Closed);
+}
+
+// Nobody listening: the request waits TimeOut, then gives up without sending.
+void TestClient::autoConnectGivesUp()
+{
+    m_client->Close();
+    m_plc->stopListening();
+    m_client->setTimeOut(100);
+    QVERIFY(!m_client->WriteRegister(0, 1));
+    QCOMPARE(m_client->lastError(), TraModBusTCPClient::Error::ConnectTimeout);
+    m_client->setAutoConnect(false);
+    m_client->Close();
+    QVERIFY(!m_client->WriteRegister(0, 1)); // not connected, nothing to write to
+    QCOMPARE(m_client->lastError(), TraModBusTCPClient::Error::SendFailed);
 }
 
 QTEST_GUILESS_MAIN(TestClient)
