@@ -307,8 +307,11 @@ QVariant Engine::fromSql(const QVariant &stored, FieldType type)
         return QVariant();
     switch (type) {
     case FieldType::AutoInc:
-    case FieldType::Integer:
-        return QVariant(stored.toInt());
+    case FieldType::Integer: {
+        bool ok = false;
+        const int value = stored.toInt(&ok);
+        return ok ? QVariant(value) : QVariant(); // text in a number column reads as empty, not as 0
+    }
     case FieldType::Boolean:
         return QVariant(stored.toLongLong() != 0);
     case FieldType::Float:

@@ -149,7 +149,7 @@ QString quoteLiterals(const QString &statement)
 
 QString toSqlite(const QString &statement)
 {
-    static const QRegularExpression create(QStringLiteral("^\\s*create\\s+table\\s+(\\S+)\\s*\\((.*)\\)\\s*$"),
+    static const QRegularExpression create(QStringLiteral("^\\s*create\\s+table\\s+([^\\s(]+)\\s*\\((.*)\\)\\s*$"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression alter(QStringLiteral("^\\s*alter\\s+table\\s+(\\S+)\\s+add\\s+(?:column\\s+)?(\\S+)\\s+(.*?)\\s*$"),

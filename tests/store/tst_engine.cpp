@@ -26,6 +26,8 @@ private Q_SLOTS:
     void createNeedsNewFile();
     void tableNamesSkipSystemTables();
     void failedStatementGivesMessage();
+    void fromSql_data();
+    void fromSql();
     void raceTimeKeepsMilliseconds();
     void dateTimesOrderInSql();
     void unicodeRoundTrip();
@@ -190,6 +192,38 @@ void TestEngine::failedStatementGivesMessage()
     Engine::Result r;
     QVERIFY(!engine.query(QStringLiteral("SELEC 1"), {}, &r, &error));
     QVERIFY(error.contains(QStringLiteral("syntax error")));
+}
+
+void TestEngine::fromSql_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("expected");
+    const QDateTime race(RaceTime::zeroDate(), QTime(0, 0, 12, 340));
+    QTest::newRow("race time") << QVariant(QStringLiteral("1899-12-30 00:00:12.340")) << int(FieldType::DateTime) << QVariant(race);
+    QTest::newRow("ISO with T") << QVariant(QStringLiteral("2024-05-01T10:11:12.345")) << int(FieldType::DateTime)
+                                << QVariant(QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12, 345)));
+    QTest::newRow("impossible date") << QVariant(QStringLiteral("2024-02-30 10:11:12.345")) << int(FieldType::DateTime) << QVariant();
+    QTest::newRow("not a date") << QVariant(QStringLiteral("tegnap")) << int(FieldType::DateTime) << QVariant();
+    QTest::newRow("integer") << QVariant(qlonglong(42)) << int(FieldType::Integer) << QVariant(42);
+    QTest::newRow("text in a number column") << QVariant(QStringLiteral("x")) << int(FieldType::Integer) << QVariant();
+    QTest::newRow("boolean") << QVariant(qlonglong(1)) << int(FieldType::Boolean) << QVariant(true);
+    QTest::newRow("float") << QVariant(1.5) << int(FieldType::Float) << QVariant(1.5);
+    QTest::newRow("number in a text column") << QVariant(qlonglong(7)) << int(FieldType::Text) << QVariant(QStringLiteral("7"));
+    QTest::newRow("null") << QVariant() << int(FieldType::Text) << QVariant();
+}
+
+void TestEngine::fromSql()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, type);
+    QFETCH(QVariant, expected);
+    const QVariant value = Engine::fromSql(stored, FieldType(type));
+    QCOMPARE(value.isNull(), expected.isNull());
+    if (!expected.isNull()) {
+        QCOMPARE(value.typeId(), expected.typeId());
+        QCOMPARE(value, expected);
+    }
 }
 
 void TestEngine::raceTimeKeepsMilliseconds()

@@ -46,6 +46,8 @@ void TestJetSql::toSqlite_data()
     QTest::newRow("key that is no counter stays a key")
         << "CREATE TABLE X (Kód VARCHAR(4) , Primary key( Kód) )"
         << "CREATE TABLE X (Kód TEXT, PRIMARY KEY (Kód))";
+    QTest::newRow("no blank before the parenthesis") << "CREATE TABLE T(Id Counter( 1, 1) , Primary key( Id) )"
+                                                      << "CREATE TABLE T (Id INTEGER PRIMARY KEY AUTOINCREMENT)";
     QTest::newRow("alter text") << "ALTER TABLE Indulók ADD Rajtszám varchar(4) "
                                 << "ALTER TABLE Indulók ADD COLUMN Rajtszám TEXT";
     QTest::newRow("alter integer") << "ALTER TABLE Settings ADD InpAddr Integer "
