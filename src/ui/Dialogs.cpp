@@ -37,7 +37,10 @@ QMessageBox::StandardButton standardButton(Dialogs::Button button)
 class QtDialogs final : public Dialogs
 {
 public:
-    void message(const QString &text) override { run(QMessageBox::Information, QString(), text, QMessageBox::Ok, QMessageBox::Ok); }
+    void message(const QString &text) override
+    {
+        run(QMessageBox::Information, QString(), text, QMessageBox::Ok, QMessageBox::Ok);
+    }
 
     bool question(const QString &text) override
     {

@@ -44,7 +44,8 @@ public:
     QString section() const { return m_section; }
 
     void addInt(const QString &key, std::function<int()> get, std::function<void(int)> set);
-    // An int Qt property of `object` ("width", "maximumHeight", ...).
+    // A writable int Qt property of `object` ("minimumWidth", "maximumHeight", ...); read-only ones
+    // such as "width" cannot be restored this way, use the getter/setter form.
     void addInt(const QString &key, QObject *object, const char *property);
     // A colour value (TColor) that the owner maps onto its widget.
     void addColor(const QString &key, std::function<qint32()> get, std::function<void(qint32)> set);

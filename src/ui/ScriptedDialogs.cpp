@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <QtGlobal>
+
 ScriptedDialogs::ScriptedDialogs()
     : m_previous(Dialogs::install(this))
 {
@@ -30,6 +32,7 @@ bool ScriptedDialogs::take(const QString &what, T *answer)
 {
     if (m_answers.isEmpty() || !std::holds_alternative<T>(m_answers.constFirst())) {
         m_unexpected.append(what);
+        qWarning("ScriptedDialogs: no answer queued for %s", qPrintable(what));
         return false;
     }
     *answer = std::get<T>(m_answers.takeFirst());

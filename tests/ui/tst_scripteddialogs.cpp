@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestScriptedDialogs : public QObject
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void missingOrWrongAnswerIsAMistakeNotABlock()
     {
         ScriptedDialogs dialogs;
+        for (const char *what : {"question", "yesNoCancel", "font dialog"})
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no answer queued for ") + QLatin1String(what)));
         QVERIFY(!Dialogs::instance().question(QStringLiteral("Törli?")));
         QCOMPARE(Dialogs::instance().yesNoCancel(QString(), QStringLiteral("Menti?"), Dialogs::Button::Yes),
                  Dialogs::Button::Cancel);
