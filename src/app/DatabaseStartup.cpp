@@ -1,0 +1,131 @@
+#include "DatabaseStartup.h"
+
+#include "AppPaths.h"
+#include "IniFile.h"
+#include "ShellTexts.h"
+#include "StationData.h"
+#include "Texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+
+DatabaseStartup::DatabaseStartup(StationData *data, IniFile *settings, Status status)
+    : m_data(data)
+    , m_settings(settings)
+    , m_status(std::move(status))
+{
+}
+
+QString DatabaseStartup::defaultDatabasePath()
+{
+    return AppPaths::exeFolder() + ShellTexts::DatabaseFolder + QLatin1Char('/') + ShellTexts::DatabaseFile;
+}
+
+void DatabaseStartup::run()
+{
+    // Closing a connection that is not open cannot fail with this engine; it only makes the
+    // sequence safe to run against a connection somebody opened before.
+    m_data->Connection->close();
+    m_status(ShellTexts::StatusOpening);
+    resolvePath();
+    m_data->Connection->setConnectionString(connectionString());
+    if (!QFileInfo::exists(m_path))
+        createDatabase();
+    m_status(ShellTexts::StatusOpening);
+    openConnection();
+    openDataSets();
+    openRunnerRecords();
+}
+
+void DatabaseStartup::resolvePath()
+{
+    // One guarded block: the first failure ends it, and the path found so far is used from here on.
+    QString error;
+    m_path = m_settings->readString(ShellTexts::SectionDatabase, ShellTexts::KeyFileName);
+    if (m_path.isEmpty()) {
+        m_path = defaultDatabasePath();
+        if (!m_settings->writeString(ShellTexts::SectionDatabase, ShellTexts::KeyFileName, m_path))
+            error = m_settings->errorString();
+    }
+    if (error.isEmpty())
+        makeFolder(&error);
+    if (!error.isEmpty())
+        fail(ShellTexts::UserDbDirectoryError + error + ShellTexts::UserDbPart + m_path);
+}
+
+bool DatabaseStartup::makeFolder(QString *error) const
+{
+    // The path is used as the operator wrote it; only its folder part is looked at here.
+    const qsizetype slash = m_path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        *error = ShellTexts::NoFolderInPath;
+        return false;
+    }
+    const QString folder = slash == 0 ? QStringLiteral("/") : m_path.left(slash);
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return true;
+    *error = ShellTexts::CannotCreateFolder.arg(QDir::toNativeSeparators(folder));
+    return false;
+}
+
+void DatabaseStartup::createDatabase()
+{
+    m_status(ShellTexts::StatusCreating);
+    QString error;
+    if (!m_data->Connection->createDatabase(&error))
+        fail(ShellTexts::CatalogCreateError + error + QLatin1Char(' ') + connectionString());
+}
+
+void DatabaseStartup::openConnection()
+{
+    QString error;
+    if (!m_data->Connection->open(&error))
+        fail(ShellTexts::ConnectionOpenError + error + QStringLiteral("\r\r") + connectionString());
+}
+
+void DatabaseStartup::openDataSets()
+{
+    StationData *d = m_data;
+    const auto table = [this](TableDataSet *T) {
+        m_status(ShellTexts::statusOpen(T->name()));
+        QString error;
+        if (!m_data->OpenTable(T, &error))
+            fail(ShellTexts::OpenTableError + T->name() + QStringLiteral(": ") + error + QLatin1Char(' ')
+                 + connectionString());
+    };
+    const auto query = [this](QueryDataSet *Q) {
+        m_status(ShellTexts::statusOpen(Q->name()));
+        if (!Q->open())
+            fail(Q->name() + ShellTexts::QueryOpenError + Q->lastError() + QLatin1Char(' ') + connectionString());
+    };
+    // The order matters: opening the races runs their after-scroll handler, which may open the
+    // results (IndulokT) already, filtered to the current race.
+    table(d->CsuszokT);
+    table(d->CsuszasT);
+    query(d->Rangsor1T);
+    query(d->Rangsor2T);
+    table(d->VersenyT);
+    table(d->SettingsT);
+    table(d->IndulokT);
+}
+
+void DatabaseStartup::openRunnerRecords()
+{
+    // From here on each current-runner record holds exactly one row; the slide controls and the
+    // scoreboard edit and show that row.
+    for (MemDataSet *record : {m_data->Mem1T, m_data->Mem2T}) {
+        if (!(record->open() && record->append() && record->post()))
+            qWarning().noquote() << record->name() << record->lastError();
+    }
+}
+
+void DatabaseStartup::fail(const QString &line)
+{
+    m_data->errorLog.LogError(line);
+}
+
+QString DatabaseStartup::connectionString() const
+{
+    return Texts::connectionString(m_path);
+}

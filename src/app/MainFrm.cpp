@@ -1,0 +1,621 @@
+#include "MainFrm.h"
+
+#include "Abrak.h"
+#include "AppPaths.h"
+#include "ColumnSplitter.h"
+#include "DatabaseStartup.h"
+#include "Dialogs.h"
+#include "ShellTexts.h"
+#include "TColor.h"
+#include "VersionText.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <type_traits>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+namespace T = ShellTexts;
+
+// Object name and accessible name in one go: screen readers and GUI automation find every control
+// by its caption, or by its station name when it has no caption.
+template<typename W>
+W *named(W *widget, const QString &objectName, const QString &caption = QString())
+{
+    widget->setObjectName(objectName);
+    if constexpr (std::is_base_of_v<QWidget, W>)
+        widget->setAccessibleName(caption.isEmpty() ? objectName : caption);
+    return widget;
+}
+
+QFont tahoma(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void fill(QWidget *widget, qint32 color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, TColor::toQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel *label(const QString &text, const QString &objectName, QWidget *parent)
+{
+    return named(new QLabel(text, parent), objectName, text);
+}
+
+// The lamps of the main window: circles with the dark colour 16384, a black error light and a
+// yellow error font, on a rectangle of the control's own colour.
+TLed *lamp(const QString &name, qint32 color, qint32 light, QSize size, QWidget *parent)
+{
+    auto *led = named(new TLed(parent), name);
+    led->setShape(TShapeType::tst_Circle);
+    led->setAbraColor(16384);
+    led->setError_Light(TColor::clBlack);
+    led->setError_FontColor(TColor::clYellow);
+    led->setColor(color);
+    led->setColor_Light(light);
+    led->setFixedSize(size);
+    return led;
+}
+
+constexpr qint32 RedLampLight = 10930928;
+constexpr int ToolButtonWidth = 107;
+constexpr int ToolButtonHeight = 38;
+constexpr int RowSpacing = 2;
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent)
+    , Data(new StationData(this))
+    , Timer1(named(new QTimer(this), QStringLiteral("Timer1")))
+    , Plc(named(new TraModBusTCPClient(this), QStringLiteral("Plc")))
+    , PlcLink(named(new ::PlcLink(Plc, this), QStringLiteral("PlcLink")))
+    , TimeOutTimer(PlcLink->TimeOutTimer())
+{
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setAccessibleName(T::MainCaption);
+    setWindowTitle(T::MainCaption);
+    setFont(tahoma(11));
+    resize(903, 769);
+
+    Data->errorLog.setShower([](const QString &message) { Dialogs::instance().message(message); });
+    Timer1->setInterval(500);
+    TimeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+
+    Pages = named(new QTabWidget(this), QStringLiteral("Pages"));
+    Pages->setIconSize(QSize(32, 32));
+    TabSheet1 = named(buildRacePage(), QStringLiteral("TabSheet1"), T::PageRace);
+    TabSheet2 = named(buildArchivePage(), QStringLiteral("TabSheet2"), T::PageArchive);
+    TabSheet5 = named(buildSettingsPage(), QStringLiteral("TabSheet5"), T::PageSettings);
+    Pages->addTab(TabSheet1, QIcon(QStringLiteral(":/app/icons/participant.png")), T::PageRace);
+    Pages->addTab(TabSheet2, QIcon(QStringLiteral(":/app/icons/archive.png")), T::PageArchive);
+    Pages->addTab(TabSheet5, QIcon(QStringLiteral(":/app/icons/settings.png")), T::PageSettings);
+
+    Info = named(new QLabel(T::InfoDesignText, this), QStringLiteral("Info"));
+    Info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Info->setContentsMargins(3, 3, 3, 3);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Pages, 1);
+    layout->addWidget(Info);
+
+    FormCreate();
+    bindPlc();
+    setUpPlacementStore();
+}
+
+TMainForm::~TMainForm()
+{
+    FormStorage1->formDestroying();
+    delete IniFile;
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::FormCreate()
+{
+    IniFile = new ::IniFile(AppPaths::settingsFile());
+}
+
+QWidget *TMainForm::buildRacePage()
+{
+    auto *page = new QWidget;
+
+    ToolBar1 = named(new QToolBar(page), QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(32, 32));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar1->setMovable(false);
+    const auto button = [this](const QString &name, const QString &caption, const QString &icon) {
+        auto *b = named(new QToolButton(ToolBar1), name, caption);
+        b->setText(caption);
+        b->setIcon(QIcon(QStringLiteral(":/app/icons/") + icon + QStringLiteral(".png")));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setFixedSize(ToolButtonWidth, ToolButtonHeight);
+        ToolBar1->addWidget(b);
+        return b;
+    };
+    const auto separator = [this](const QString &name) {
+        auto *s = named(new QWidget(ToolBar1), name);
+        s->setFixedSize(8, ToolButtonHeight);
+        ToolBar1->addWidget(s);
+        return s;
+    };
+    ToolButton1 = button(QStringLiteral("ToolButton1"), T::ButtonEnter, QStringLiteral("participant"));
+    ToolButton1->setMinimumWidth(0);
+    ToolButton1->setMaximumWidth(QWIDGETSIZE_MAX); // sized to its caption
+    ToolButton2 = button(QStringLiteral("ToolButton2"), T::ButtonEdit, QStringLiteral("edit"));
+    ToolButton8 = button(QStringLiteral("ToolButton8"), T::ButtonDelete, QStringLiteral("delete"));
+    ToolButton4 = button(QStringLiteral("ToolButton4"), T::ButtonList, QStringLiteral("list"));
+    ToolButton5 = button(QStringLiteral("ToolButton5"), T::ButtonArchive, QStringLiteral("archive"));
+    ToolButton3 = separator(QStringLiteral("ToolButton3"));
+    VersenyVanBtn = button(QStringLiteral("VersenyVanBtn"), T::ButtonRaceMode, QStringLiteral("race"));
+    ToolButton7 = button(QStringLiteral("ToolButton7"), T::ButtonFreeTrack, QStringLiteral("freetrack"));
+    ToolButton6 = separator(QStringLiteral("ToolButton6"));
+    // The two mode buttons work as one switch; free-track mode at start.
+    ModeButtons = new QButtonGroup(this);
+    ModeButtons->setObjectName(QStringLiteral("ModeButtons"));
+    ModeButtons->setExclusive(true);
+    for (QToolButton *b : {VersenyVanBtn, ToolButton7}) {
+        b->setCheckable(true);
+        ModeButtons->addButton(b);
+    }
+    ToolButton7->setChecked(true);
+
+    CsuszokPanel = named(new QWidget(page), QStringLiteral("CsuszokPanel"));
+    CsuszokGrid = named(new DataGrid(CsuszokPanel), QStringLiteral("CsuszokGrid"));
+    CsuszokGrid->setDataSource(Data->CsuszokS);
+    auto *csuszok = new QVBoxLayout(CsuszokPanel);
+    csuszok->setContentsMargins(3, 3, 3, 3);
+    csuszok->addWidget(CsuszokGrid);
+
+    Rangsor1Panel = named(buildSlideColumn(1), QStringLiteral("Rangsor1Panel"));
+    Rangsor2Panel = named(buildSlideColumn(2), QStringLiteral("Rangsor2Panel"));
+
+    CsuszasokPanel = named(new QWidget(page), QStringLiteral("CsuszasokPanel"));
+    CsuszasokGrid = named(new DataGrid(CsuszasokPanel), QStringLiteral("CsuszasokGrid"));
+    CsuszasokGrid->setDataSource(Data->CsuszasS);
+    auto *csuszasok = new QVBoxLayout(CsuszasokPanel);
+    csuszasok->setContentsMargins(3, 3, 3, 3);
+    csuszasok->addWidget(CsuszasokGrid);
+
+    Splitter1 = named(new ColumnSplitter(CsuszokPanel, page), QStringLiteral("Splitter1"));
+    Splitter2 = named(new ColumnSplitter(Rangsor1Panel, page), QStringLiteral("Splitter2"));
+    Splitter3 = named(new ColumnSplitter(Rangsor2Panel, page), QStringLiteral("Splitter3"));
+    ColumnSplitter::setColumnWidth(CsuszokPanel, 245);
+    ColumnSplitter::setColumnWidth(Rangsor1Panel, 243);
+    ColumnSplitter::setColumnWidth(Rangsor2Panel, 239);
+
+    auto *columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    for (QWidget *w : {static_cast<QWidget *>(CsuszokPanel), static_cast<QWidget *>(Splitter1),
+                       static_cast<QWidget *>(Rangsor1Panel), static_cast<QWidget *>(Splitter2),
+                       static_cast<QWidget *>(Rangsor2Panel), static_cast<QWidget *>(Splitter3)})
+        columns->addWidget(w);
+    columns->addWidget(CsuszasokPanel, 1);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addLayout(columns, 1);
+    return page;
+}
+
+// One slide's column: the head (start-number box, OK button, last time), the name row with the
+// three lamps, and the slide's ranking. Slide 1 is red, slide 2 yellow.
+QWidget *TMainForm::buildSlideColumn(int slide)
+{
+    const bool red = slide == 1;
+    const qint32 color = red ? TColor::clRed : TColor::clYellow;
+    const QString n = QString::number(slide);
+    DataSource *runner = red ? Data->Mem1S : Data->Mem2S;
+    auto *column = new QWidget;
+
+    auto *head = named(new QFrame(column), red ? QStringLiteral("Panel4") : QStringLiteral("Panel5"));
+    head->setFixedHeight(36);
+    fill(head, color);
+    auto *rajtszam = named(new DBLookupCombo(head), QStringLiteral("Rajtszam") + n);
+    rajtszam->bind(runner, QStringLiteral("Csuszo%1ID").arg(slide));
+    rajtszam->setList(Data->CsuszokS, QStringLiteral("CsuszoID"), QStringLiteral("Rajtszám;Név"));
+    rajtszam->setMaxVisibleItems(25);
+    rajtszam->setDropDownWidth(250);
+    rajtszam->setFixedWidth(68);
+    rajtszam->setFont(tahoma(16, true));
+    QPalette boxPalette = rajtszam->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        boxPalette.setColor(role, TColor::toQColor(color));
+    rajtszam->setPalette(boxPalette);
+    auto *ok = named(new QToolButton(head), red ? QStringLiteral("OkBtn1") : QStringLiteral("SpeedButton2"));
+    ok->setIcon(QIcon(QStringLiteral(":/app/icons/check.png")));
+    ok->setIconSize(QSize(20, 20));
+    ok->setAutoRaise(true);
+    ok->setFixedSize(23, 28);
+    auto *ido = named(new DBText(head), QStringLiteral("Ido") + n);
+    ido->bind(runner, QStringLiteral("Ido") + n);
+    ido->setFont(tahoma(16, true));
+    ido->setAlignment(Qt::AlignCenter);
+    auto *headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(RowSpacing, RowSpacing, RowSpacing, RowSpacing);
+    headRow->setSpacing(RowSpacing);
+    headRow->addWidget(rajtszam);
+    headRow->addWidget(ok);
+    headRow->addWidget(ido, 1);
+
+    auto *nameRow = named(new QFrame(column), red ? QStringLiteral("Panel6") : QStringLiteral("Panel7"));
+    nameRow->setFixedHeight(27);
+    fill(nameRow, color);
+    const QSize lampSize(13, 25);
+    auto *szirena = lamp(QStringLiteral("Szirena") + n, TColor::clNavy, TColor::clAqua, lampSize, nameRow);
+    auto *piros = lamp(QStringLiteral("PirosLampa") + n, TColor::clMaroon, RedLampLight, lampSize, nameRow);
+    auto *zold = lamp(QStringLiteral("ZoldLampa") + n, TColor::clGreen, TColor::clLime, lampSize, nameRow);
+    auto *name = named(new DBText(nameRow), QStringLiteral("DBText") + n);
+    name->bind(runner, QStringLiteral("Nev"));
+    name->setFont(tahoma(16, true));
+    name->setAlignment(Qt::AlignCenter);
+    auto *lampRow = new QHBoxLayout(nameRow);
+    lampRow->setContentsMargins(0, 1, 0, 1);
+    lampRow->setSpacing(0);
+    lampRow->addWidget(szirena);
+    lampRow->addWidget(piros);
+    lampRow->addWidget(zold);
+    lampRow->addWidget(name, 1);
+
+    auto *ranking = named(new DataGrid(column), red ? QStringLiteral("RxDBGrid1") : QStringLiteral("RxDBGrid3"));
+    ranking->setDataSource(red ? Data->Rangsor1S : Data->Rangsor2S);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(head);
+    layout->addWidget(nameRow);
+    layout->addWidget(ranking, 1);
+
+    if (red) {
+        Panel4 = head, Rajtszam1 = rajtszam, OkBtn1 = ok, Ido1 = ido;
+        Panel6 = nameRow, Szirena1 = szirena, PirosLampa1 = piros, ZoldLampa1 = zold, DBText1 = name;
+        RxDBGrid1 = ranking;
+    } else {
+        Panel5 = head, Rajtszam2 = rajtszam, SpeedButton2 = ok, Ido2 = ido;
+        Panel7 = nameRow, Szirena2 = szirena, PirosLampa2 = piros, ZoldLampa2 = zold, DBText2 = name;
+        RxDBGrid3 = ranking;
+    }
+    return column;
+}
+
+QWidget *TMainForm::buildArchivePage()
+{
+    auto *page = new QWidget;
+    VersenyGrid = named(new DataGrid(page), QStringLiteral("VersenyGrid"));
+    VersenyGrid->setDataSource(Data->VersenyS);
+    VersenyGrid->setFixedWidth(205);
+    RxDBGrid2 = named(new DataGrid(page), QStringLiteral("RxDBGrid2"));
+    RxDBGrid2->setDataSource(Data->IndulokS);
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(VersenyGrid);
+    layout->addWidget(RxDBGrid2, 1);
+    return page;
+}
+
+QWidget *TMainForm::buildSettingsPage()
+{
+    auto *page = new QWidget;
+
+    Panel1 = named(new CaptionPanel(page), QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(156);
+    Panel1->captionLabel()->setObjectName(QStringLiteral("Panel1Caption"));
+    connect(Panel1, &CaptionPanel::captionChanged, Panel1, [this](const QString &caption) {
+        Panel1->setAccessibleDescription(caption);
+    });
+
+    Panel2 = named(new QFrame(Panel1), QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(41);
+    VersionLabel = label(T::VersionCaption, QStringLiteral("VersionLabel"), Panel2);
+    Version = named(new QLabel(Panel2), QStringLiteral("Version"));
+    auto *versionRow = new QHBoxLayout(Panel2);
+    versionRow->setContentsMargins(8, 0, 4, 0);
+    versionRow->addWidget(VersionLabel);
+    versionRow->addWidget(Version, 1);
+
+    GroupBox1 = buildModbusGroup();
+
+    const auto registerField = [this](const QString &name) {
+        auto *field = named(new QLineEdit(QStringLiteral("0"), this), name);
+        field->setReadOnly(true);
+        return field;
+    };
+    T1 = registerField(QStringLiteral("T1"));
+    T2 = registerField(QStringLiteral("T2"));
+    H1 = registerField(QStringLiteral("H1"));
+    H2 = registerField(QStringLiteral("H2"));
+    X1 = registerField(QStringLiteral("X1"));
+    X2 = registerField(QStringLiteral("X2"));
+    GroupBox2 = buildRegisterGroup(QStringLiteral("GroupBox2"), T::GroupFromPlc, 165,
+                                   {{QStringLiteral("T1"), T1}, {QStringLiteral("T2"), T2},
+                                    {QStringLiteral("H1"), H1}, {QStringLiteral("H2"), H2},
+                                    {QStringLiteral("X1"), X1}, {QStringLiteral("X2"), X2}});
+
+    const auto answerField = [this](const QString &name) {
+        auto *field = named(new QSpinBox(this), name);
+        // Wide enough to hold a wrong value, so that the cycle can see and report it.
+        field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        field->setReadOnly(true);
+        field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        return field;
+    };
+    Answer1 = answerField(QStringLiteral("Answer1"));
+    Answer2 = answerField(QStringLiteral("Answer2"));
+    Answer3 = answerField(QStringLiteral("Answer3"));
+    GroupBox3 = buildRegisterGroup(QStringLiteral("GroupBox3"), T::GroupToPlc, 105,
+                                   {{QStringLiteral("V1"), Answer1}, {QStringLiteral("V2"), Answer2},
+                                    {QStringLiteral("V3"), Answer3}});
+
+    QVBoxLayout *left = Panel1->contentLayout();
+    left->addWidget(Panel2);
+    left->addWidget(GroupBox1);
+    left->addWidget(GroupBox2);
+    left->addWidget(GroupBox3);
+    left->addStretch(1);
+
+    Panel3 = named(new QFrame(page), QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(208);
+    auto *appearance = new QVBoxLayout(Panel3);
+    appearance->setContentsMargins(0, 0, 0, 0);
+
+    Memo = named(new QPlainTextEdit(page), QStringLiteral("Memo"));
+    Memo->setReadOnly(true);
+    Memo->setMaximumBlockCount(MemoLineLimit);
+    Memo->setFont(tahoma(11));
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(Panel3);
+    layout->addWidget(Memo, 1);
+    return page;
+}
+
+QGroupBox *TMainForm::buildModbusGroup()
+{
+    auto *group = named(new QGroupBox(T::GroupModbus, this), QStringLiteral("GroupBox1"), T::GroupModbus);
+    group->setFixedHeight(131);
+    cxDBTextEdit1 = named(new DBEdit(group), QStringLiteral("cxDBTextEdit1"));
+    cxDBTextEdit1->bind(Data->SettingsS, QStringLiteral("Ip"));
+    cxDBSpinEdit1 = named(new DBSpinEdit(group), QStringLiteral("cxDBSpinEdit1"));
+    cxDBSpinEdit1->bind(Data->SettingsS, QStringLiteral("InpAddr"));
+    cxDBSpinEdit2 = named(new DBSpinEdit(group), QStringLiteral("cxDBSpinEdit2"));
+    cxDBSpinEdit2->bind(Data->SettingsS, QStringLiteral("OutAddr"));
+    PortOpen = lamp(QStringLiteral("PortOpen"), TColor::clGreen, TColor::clLime, QSize(16, 16), group);
+    PlcOk = lamp(QStringLiteral("PlcOk"), TColor::clGreen, TColor::clLime, QSize(16, 16), group);
+    Label16 = label(T::VersionCaption, QStringLiteral("Label16"), group);
+
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    const struct
+    {
+        QString text;
+        QString name;
+        QWidget *field;
+    } rows[] = {{T::LabelIp, QStringLiteral("LabelIp"), cxDBTextEdit1},
+                {T::LabelInpAddr, QStringLiteral("LabelInpAddr"), cxDBSpinEdit1},
+                {T::LabelOutAddr, QStringLiteral("LabelOutAddr"), cxDBSpinEdit2}};
+    int row = 0;
+    for (const auto &r : rows) {
+        grid->addWidget(label(r.text, r.name, group), row, 0);
+        grid->addWidget(r.field, row, 1);
+        r.field->setAccessibleName(r.text);
+        ++row;
+    }
+    auto *lamps = new QHBoxLayout;
+    lamps->setSpacing(3);
+    lamps->addWidget(PortOpen);
+    lamps->addWidget(label(T::LabelPortOpen, QStringLiteral("LabelPortOpen"), group));
+    lamps->addSpacing(8);
+    lamps->addWidget(PlcOk);
+    lamps->addWidget(label(T::LabelPlcOk, QStringLiteral("LabelPlcOk"), group));
+    lamps->addStretch(1);
+    grid->addLayout(lamps, row++, 0, 1, 2);
+    grid->addWidget(Label16, row, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    return group;
+}
+
+QGroupBox *TMainForm::buildRegisterGroup(const QString &name, const QString &title, int height,
+                                         const QList<std::pair<QString, QWidget *>> &rows)
+{
+    auto *group = named(new QGroupBox(title, this), name, title);
+    group->setFixedHeight(height);
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    int row = 0;
+    for (const auto &[text, field] : rows) {
+        field->setParent(group);
+        grid->addWidget(label(text, QStringLiteral("Label") + text, group), row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    return group;
+}
+
+void TMainForm::bindPlc()
+{
+    Plc->setPort(QStringLiteral("502"));
+    Plc->setProto(QStringLiteral("tcp"));
+    Plc->setTimeOut(500);
+    // A PLC behind a port other than 502 (a simulator on a test machine) is named in the settings file.
+    bool ok = false;
+    const int port = ::IniFile::toInteger(IniFile->readString(T::SectionPlc, T::KeyPort), &ok);
+    if (ok && port > 0 && port <= 0xFFFF) {
+        PlcLink->setPort(quint16(port));
+        Plc->setPort(QString::number(port));
+    }
+    connect(PlcLink, &::PlcLink::captionChanged, this, &TMainForm::PlcChangeState);
+    connect(PlcLink, &::PlcLink::memoLine, this, &TMainForm::PlcBgException);
+    connect(PlcLink, &::PlcLink::handlePlcChanged, PlcOk, &TAbra::setActive);
+    connect(cxDBTextEdit1, &DBEdit::editValueChanged, this, &TMainForm::cxDBTextEdit1PropertiesEditValueChanged);
+    connect(cxDBSpinEdit1, &DBSpinEdit::editValueChanged, this, &TMainForm::cxDBSpinEdit1PropertiesEditValueChanged);
+    connect(cxDBSpinEdit2, &DBSpinEdit::editValueChanged, this, &TMainForm::cxDBSpinEdit2PropertiesEditValueChanged);
+}
+
+void TMainForm::setUpPlacementStore()
+{
+    FormStorage1 = std::make_unique<FormStorage>(this, FormStorage::defaultFileName(), T::PlacementSection);
+    const struct
+    {
+        QString key;
+        QWidget *column;
+    } columns[] = {{T::KeyCsuszokWidth, CsuszokPanel},
+                   {T::KeyRangsor1Width, Rangsor1Panel},
+                   {T::KeyRangsor2Width, Rangsor2Panel}};
+    for (const auto &c : columns) {
+        QWidget *column = c.column;
+        FormStorage1->addInt(
+            c.key, [column] { return ColumnSplitter::columnWidth(column); },
+            [column](int width) { ColumnSplitter::setColumnWidth(column, width); });
+    }
+}
+
+void TMainForm::FormActivate()
+{
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    NullaraVar1 = false;
+    NullaraVar2 = false;
+    DatabaseStartup(Data, IniFile, [this](const QString &text) { showStatus(text); }).run();
+    Pages->setCurrentIndex(0);
+    Version->setText(VersionText());
+    if (Scoreboard)
+        Scoreboard->show();
+    Timer1->start();
+    showStatus(QString());
+}
+
+void TMainForm::FormCloseQuery()
+{
+    postSettings();
+    Timer1->stop();
+    // Replies and timer messages already queued are handled before and after the socket goes.
+    pumpMessages();
+    PlcLink->shutdown();
+    pumpMessages();
+    if (!FormStorage1->formClosing())
+        addMemoLine(FormStorage1->errorString());
+}
+
+void TMainForm::pumpMessages()
+{
+    for (int i = 0; i < 50; ++i) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+}
+
+void TMainForm::Connect()
+{
+    PlcLink->Connect(Data->SettingsT->isActive() ? Data->SettingsT->value(QStringLiteral("Ip")).toString() : QString());
+}
+
+void TMainForm::PlcChangeState(const QString &caption)
+{
+    Panel1->setCaption(caption);
+}
+
+void TMainForm::PlcBgException(const QString &line)
+{
+    addMemoLine(line);
+}
+
+void TMainForm::cxDBTextEdit1PropertiesEditValueChanged()
+{
+    postSettings();
+}
+
+void TMainForm::cxDBSpinEdit1PropertiesEditValueChanged()
+{
+    postSettings();
+}
+
+void TMainForm::cxDBSpinEdit2PropertiesEditValueChanged()
+{
+    postSettings();
+}
+
+void TMainForm::postSettings()
+{
+    if (Data->SettingsT->isEditing() && !Data->SettingsT->post())
+        addMemoLine(Data->SettingsT->lastError());
+}
+
+void TMainForm::Timer1Timer()
+{
+}
+
+void TMainForm::addMemoLine(const QString &line)
+{
+    Memo->appendPlainText(line);
+}
+
+void TMainForm::showStatus(const QString &text)
+{
+    Info->setText(text);
+    if (Info->isVisible())
+        Info->repaint(); // the sequence blocks the event loop; show the step now
+    Q_EMIT statusShown(text);
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (!FormStorage1->formShown())
+        addMemoLine(FormStorage1->errorString());
+    // Not every platform activates a new window (offscreen, some window managers): the start-up
+    // sequence runs once the window is on screen, at the latest.
+    QMetaObject::invokeMethod(this, &TMainForm::FormActivate, Qt::QueuedConnection);
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormCloseQuery();
+    event->accept();
+    Q_EMIT closed();
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "CaptionPanel.h"
+#include "DBControls.h"
+#include "DataGrid.h"
+#include "FormStorage.h"
+#include "IniFile.h"
+#include "PlcLink.h"
+#include "StationData.h"
+#include "TraModBusTCPClient.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+class ColumnSplitter;
+class TLed;
+
+// The station's main window: it owns the data (StationData), the settings file, the two timers and
+// the PLC client, lays out the race, archive and settings pages with every control under its
+// station name, and runs the start-up sequence on its first activation and the close sequence when
+// it closes. It is the switchboard, not the brain: each handler is a short call into the class that
+// owns the behaviour (the data store, the PLC link, the lane cycle, the race and display classes).
+//
+// Every control is a public member named as the station's windows name it, with the same object
+// name and an accessible name (its caption, or its object name when it has none).
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Creates the settings-file object beside the executable (called by the constructor).
+    void FormCreate();
+    // The start-up sequence; runs on the first activation only, later calls return at once.
+    void FormActivate();
+    // The close sequence; never refuses.
+    void FormCloseQuery();
+    bool startupDone() const { return !m_firstActivation; }
+
+    // The PLC link: closes what is open and connects to the current Settings row's Ip.
+    void Connect();
+    // State caption of the settings page (the caption of Panel1).
+    void PlcChangeState(const QString &caption);
+    // A line of the event memo: the link's background exceptions (time-stamped), connection
+    // failures and reply time-outs all arrive here.
+    void PlcBgException(const QString &line);
+    void cxDBTextEdit1PropertiesEditValueChanged();
+    void cxDBSpinEdit1PropertiesEditValueChanged();
+    void cxDBSpinEdit2PropertiesEditValueChanged();
+    bool HandlePLC() const { return PlcLink->HandlePLC(); }
+    // The cycle's tick; the lane cycle fills it.
+    void Timer1Timer();
+
+    // Appends one line at the end of the event memo (it keeps the newest MemoLineLimit lines).
+    void addMemoLine(const QString &line);
+    // Shows a text in the status line (and offers it through statusShown).
+    void showStatus(const QString &text);
+
+    static constexpr int MemoLineLimit = 5000;
+
+    // Data, settings file, timers, PLC.
+    StationData *const Data;
+    ::IniFile *IniFile = nullptr;
+    std::unique_ptr<FormStorage> FormStorage1;
+    QTimer *const Timer1;
+    TraModBusTCPClient *const Plc;
+    ::PlcLink *const PlcLink;
+    QTimer *const TimeOutTimer; // the link's reply watchdog
+    // The scoreboard window, shown at the end of the start-up sequence (set by the program entry).
+    QWidget *Scoreboard = nullptr;
+    // Zero-wait flags of the lane cycle; the start-up sequence clears them.
+    bool NullaraVar1 = false;
+    bool NullaraVar2 = false;
+
+    // Window.
+    QLabel *Info;
+    QTabWidget *Pages;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QWidget *TabSheet5;
+
+    // Race page: tool bar.
+    QToolBar *ToolBar1;
+    QToolButton *ToolButton1;
+    QToolButton *ToolButton2;
+    QToolButton *ToolButton8;
+    QToolButton *ToolButton4;
+    QToolButton *ToolButton5;
+    QWidget *ToolButton3;
+    QToolButton *VersenyVanBtn;
+    QToolButton *ToolButton7;
+    QWidget *ToolButton6;
+    QButtonGroup *ModeButtons;
+
+    // Race page: participants, the two slide columns, the runs.
+    QWidget *CsuszokPanel;
+    DataGrid *CsuszokGrid;
+    ColumnSplitter *Splitter1;
+    QWidget *Rangsor1Panel;
+    QFrame *Panel4;
+    DBLookupCombo *Rajtszam1;
+    QToolButton *OkBtn1;
+    DBText *Ido1;
+    QFrame *Panel6;
+    TLed *Szirena1;
+    TLed *PirosLampa1;
+    TLed *ZoldLampa1;
+    DBText *DBText1;
+    DataGrid *RxDBGrid1;
+    ColumnSplitter *Splitter2;
+    QWidget *Rangsor2Panel;
+    QFrame *Panel5;
+    DBLookupCombo *Rajtszam2;
+    QToolButton *SpeedButton2;
+    DBText *Ido2;
+    QFrame *Panel7;
+    TLed *Szirena2;
+    TLed *PirosLampa2;
+    TLed *ZoldLampa2;
+    DBText *DBText2;
+    DataGrid *RxDBGrid3;
+    ColumnSplitter *Splitter3;
+    QWidget *CsuszasokPanel;
+    DataGrid *CsuszasokGrid;
+
+    // Archive page.
+    DataGrid *VersenyGrid;
+    DataGrid *RxDBGrid2;
+
+    // Settings page.
+    CaptionPanel *Panel1;
+    QFrame *Panel2;
+    QLabel *VersionLabel;
+    QLabel *Version;
+    QGroupBox *GroupBox1;
+    DBEdit *cxDBTextEdit1;
+    DBSpinEdit *cxDBSpinEdit1;
+    DBSpinEdit *cxDBSpinEdit2;
+    TLed *PortOpen;
+    TLed *PlcOk;
+    QLabel *Label16;
+    QGroupBox *GroupBox2;
+    QLineEdit *T1;
+    QLineEdit *T2;
+    QLineEdit *H1;
+    QLineEdit *H2;
+    QLineEdit *X1;
+    QLineEdit *X2;
+    QGroupBox *GroupBox3;
+    QSpinBox *Answer1;
+    QSpinBox *Answer2;
+    QSpinBox *Answer3;
+    QWidget *Panel3; // the scoreboard appearance buttons go into its layout
+    QPlainTextEdit *Memo;
+
+Q_SIGNALS:
+    // Every text the status line shows, in order (an empty text when the start-up ends).
+    void statusShown(const QString &text);
+    // The window has closed: the program entry ends the event loop on it.
+    void closed();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildRacePage();
+    QWidget *buildSlideColumn(int slide);
+    QWidget *buildArchivePage();
+    QWidget *buildSettingsPage();
+    QGroupBox *buildModbusGroup();
+    QGroupBox *buildRegisterGroup(const QString &name, const QString &title, int height,
+                                  const QList<std::pair<QString, QWidget *>> &rows);
+    void bindPlc();
+    void setUpPlacementStore();
+    void postSettings();
+    void pumpMessages();
+
+    bool m_firstActivation = true;
+    bool m_shownOnce = false;
+};
+
+// The one main window of the process (null before it exists and after it is gone).
+extern TMainForm *MainForm;

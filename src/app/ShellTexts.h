@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+// The shell's settings keys and user-visible texts, defined once. The Hungarian texts are the
+// station's own and stay character for character; the failure prefixes are what the error log
+// shows, so they are part of what operators and support people search for.
+namespace ShellTexts {
+
+// Settings file (beside the executable).
+inline const QString SectionDatabase = QStringLiteral("DATABASE");
+inline const QString KeyFileName = QStringLiteral("FILENAME");
+inline const QString SectionColor = QStringLiteral("COLOR");
+inline const QString KeyBackground = QStringLiteral("HÁTTÉR");
+inline const QString SectionPlc = QStringLiteral("PLC");
+inline const QString KeyPort = QStringLiteral("PORT");
+
+// The default database: the executable's folder + DatabaseFolder + '/' + DatabaseFile.
+inline const QString DatabaseFolder = QStringLiteral("ADATOK");
+inline const QString DatabaseFile = QStringLiteral("Lejtra.mdb");
+
+// The main window's placement store: its section in the store's default file and the stored widths.
+inline const QString PlacementSection = QStringLiteral("TMainForm");
+inline const QString KeyCsuszokWidth = QStringLiteral("CsuszokPanel_Width");
+inline const QString KeyRangsor1Width = QStringLiteral("Rangsor1Panel_Width");
+inline const QString KeyRangsor2Width = QStringLiteral("Rangsor2Panel_Width");
+
+// Status line during start-up.
+inline const QString StatusOpening = QStringLiteral("ADATBÁZIS MEGNYITÁSA...");
+inline const QString StatusCreating = QStringLiteral("ADATBÁZIS LÉTREHOZÁSA...");
+inline QString statusOpen(const QString &dataSet)
+{
+    return QStringLiteral("OPEN ") + dataSet + QStringLiteral("...");
+}
+
+// Start-up failure lines (followed by the failure's message and what the step names).
+inline const QString UserDbDirectoryError = QStringLiteral("UserDb directory error: ");
+inline const QString UserDbPart = QStringLiteral(" Userdb:");
+inline const QString CatalogCreateError = QStringLiteral("AdoCatalog create error: ");
+inline const QString ConnectionOpenError = QStringLiteral("Connection open error: ");
+inline const QString OpenTableError = QStringLiteral("OpenTable error ");
+inline const QString QueryOpenError = QStringLiteral(".Open: ");
+
+// Messages of our own for failures the platform reports without a text.
+inline const QString NoFolderInPath = QStringLiteral("the database path names no folder");
+inline const QString CannotCreateFolder = QStringLiteral("cannot create the folder %1");
+
+// Main window.
+inline const QString MainCaption = QStringLiteral("Lejtraverseny");
+inline const QString InfoDesignText = QStringLiteral("...");
+inline const QString PageRace = QStringLiteral("Verseny");
+inline const QString PageArchive = QStringLiteral("Archívum");
+inline const QString PageSettings = QStringLiteral("Beállítások");
+
+inline const QString ButtonEnter = QStringLiteral("Nevezés");
+inline const QString ButtonEdit = QStringLiteral("Javít");
+inline const QString ButtonDelete = QStringLiteral("Töröl");
+inline const QString ButtonList = QStringLiteral("Lista");
+inline const QString ButtonArchive = QStringLiteral("Archiválás");
+inline const QString ButtonRaceMode = QStringLiteral("Verseny!");
+inline const QString ButtonFreeTrack = QStringLiteral("Szabad pálya");
+
+inline const QString VersionCaption = QStringLiteral("Version");
+inline const QString GroupModbus = QStringLiteral("ModbusTCP");
+inline const QString GroupFromPlc = QStringLiteral("PLC-től");
+inline const QString GroupToPlc = QStringLiteral("PLC-nek");
+inline const QString LabelIp = QStringLiteral("Ip");
+inline const QString LabelInpAddr = QStringLiteral("InpAddr");
+inline const QString LabelOutAddr = QStringLiteral("OutAddr");
+inline const QString LabelPortOpen = QStringLiteral("Nyitva");
+inline const QString LabelPlcOk = QStringLiteral("PLC ok");
+
+} // namespace ShellTexts
