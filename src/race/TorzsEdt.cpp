@@ -382,6 +382,9 @@ void TTorzsEdit::done(int result)
             if (!FormCloseAccepted())
                 return; // stays open, the record still being edited
         } else {
+            // Unbind first: a focused memo that refreshes to the cancelled values would otherwise
+            // take the change for typing and put the data set back into edit state.
+            m_source->setDataSet(nullptr);
             TabTable->cancel();
         }
     }
