@@ -436,11 +436,14 @@ private Q_SLOTS:
 
     void defaultFileIsInTheConfigurationFolder()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // The user's configuration folder, pointed into the temporary folder for this test.
+        const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
         AppPaths::overrideForTests(m_dir.path(), QStringLiteral("station"));
         const QString fileName = FormStorage::defaultFileName();
         QVERIFY(fileName.endsWith(QStringLiteral("/station.INI")));
         QVERIFY(fileName.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+        QVERIFY(fileName.startsWith(m_dir.filePath(QStringLiteral("config/"))));
 
         // The folder may not exist yet; the first save creates it.
         QWidget form;
@@ -451,8 +454,10 @@ private Q_SLOTS:
         storage.formShown();
         QVERIFY2(storage.formClosing(), qPrintable(storage.errorString()));
         QCOMPARE(IniFile(fileName).readInteger(QStringLiteral("TMainForm"), QStringLiteral("CsuszokPanel_Width"), 0), 245);
-        QFile::remove(fileName);
-        QStandardPaths::setTestModeEnabled(false);
+        if (oldConfigHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfigHome);
     }
 };
 
