@@ -95,12 +95,21 @@ void DockPanel::arrange()
         case Dock::Fill:
             continue;
         }
-        item.widget->setGeometry(r);
+        place(item.widget, r);
     }
     for (const Item &item : m_items) {
         if (item.dock == Dock::Fill)
-            item.widget->setGeometry(free.width() > 0 && free.height() > 0 ? free : QRect(free.topLeft(), QSize(0, 0)));
+            place(item.widget, free.width() > 0 && free.height() > 0 ? free : QRect(free.topLeft(), QSize(0, 0)));
     }
+}
+
+void DockPanel::place(QWidget *child, const QRect &geometry)
+{
+    child->setGeometry(geometry);
+    // A hidden window gets its resize events only when it shows; nested panels are laid out now so
+    // that the geometry is right (and testable) before the window ever shows.
+    if (auto *nested = qobject_cast<DockPanel *>(child))
+        nested->arrange();
 }
 
 void DockPanel::resizeEvent(QResizeEvent *event)

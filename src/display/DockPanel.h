@@ -40,6 +40,7 @@ private:
         int extent;
     };
     const Item *find(const QWidget *child) const;
+    static void place(QWidget *child, const QRect &geometry);
 
     QList<Item> m_items;
 };

@@ -65,6 +65,12 @@ DataGrid *makeRanking(const char *name)
     grid->setAlternatingRowColors(false);
     grid->horizontalHeader()->setSectionsMovable(false);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Spectators cannot scroll; scroll bars would only hide rows.
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The field display widths cut the times short ("11:..."); on the scoreboard the columns fit
+    // what they show, times first, so a narrow list still shows every time whole.
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid] { grid->resizeColumnsToContents(); });
     return grid;
 }
 
@@ -332,6 +338,9 @@ void TTVForm::splitHeight()
     const int yellow = std::max(0, above - red);
     PirosPanel->setGeometry(0, 0, width(), red);
     SargaPanel->setGeometry(0, red, width(), yellow);
+    // Laid out now also while hidden, when resize events wait for the show.
+    PirosPanel->arrange();
+    SargaPanel->arrange();
     Logo->setGeometry(0, std::max(0, above), width(), LogoHeight);
 }
 
