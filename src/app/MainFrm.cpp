@@ -21,6 +21,13 @@
 
 TMainForm *MainForm = nullptr;
 
+// The pictures are compiled into the static app library; a static library's resources must be
+// registered by hand, and only from the global namespace.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
 namespace {
 
 namespace T = ShellTexts;
@@ -88,6 +95,7 @@ TMainForm::TMainForm(QWidget *parent)
     , TimeOutTimer(PlcLink->TimeOutTimer())
 {
     MainForm = this;
+    initAppResources();
     setObjectName(QStringLiteral("MainForm"));
     setAccessibleName(T::MainCaption);
     setWindowTitle(T::MainCaption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Abrak.h"
 #include "CaptionPanel.h"
 #include "DBControls.h"
 #include "DataGrid.h"
@@ -23,7 +24,7 @@
 #include <QWidget>
 
 class ColumnSplitter;
-class TLed;
+
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
 // the PLC client, lays out the race, archive and settings pages with every control under its

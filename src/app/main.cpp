@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     TTorzsEdit torzsEdit;
     TTVForm tvForm;
     TArchiveForm archiveForm;
+    tvForm.bind(mainForm.Data, mainForm.IniFile);
     mainForm.Scoreboard = &tvForm;
 
     // A log-out or a service stop closes the main window as the operator would, saving what a close saves.

@@ -1,0 +1,65 @@
+#include "SampleRace.h"
+
+#include "Clock.h"
+#include "RaceTime.h"
+#include "StationData.h"
+#include "Texts.h"
+
+#include <QStringList>
+
+namespace SampleRace {
+
+bool fill(StationData *d, int participants, int runs)
+{
+    const QStringList names{QStringLiteral("Kiss Anna"),    QStringLiteral("Nagy Péter"),  QStringLiteral("Szabó Zsófia"),
+                            QStringLiteral("Tóth Bence"),   QStringLiteral("Horváth Lili"), QStringLiteral("Varga Máté"),
+                            QStringLiteral("Kovács Emma"),  QStringLiteral("Molnár Dávid"), QStringLiteral("Farkas Luca"),
+                            QStringLiteral("Balogh Ádám")};
+    bool ok = true;
+    QList<qint64> ids;
+    for (int i = 0; i < participants; ++i) {
+        ok = ok && d->CsuszokT->append() && d->CsuszokT->setValue(QStringLiteral("Rajtszám"), i + 1)
+             && d->CsuszokT->setValue(QStringLiteral("Név"), names.at(i % names.size())) && d->CsuszokT->post();
+        ids.append(d->CsuszokT->value(QStringLiteral("CsuszoID")).toLongLong());
+    }
+    if (!ok || ids.isEmpty())
+        return false;
+
+    QString error;
+    ok = d->Connection->begin(&error);
+    const QDateTime start = Clock::now().addSecs(-runs);
+    for (int i = 0; ok && i < runs; ++i) {
+        const bool red = i % 2 == 0;
+        const int hundredths = 1150 + (i * 37) % 600;
+        ok = d->Connection->execute(
+            QStringLiteral("INSERT INTO [Csúszás] ([Időpont], [Idő], [CsuszoID], [Lejtra]) VALUES (?, ?, ?, ?)"), &error,
+            {start.addSecs(i), RaceTime::fromHundredths(hundredths), ids.at((i / 2) % ids.size()),
+             red ? Texts::SlideRed : Texts::SlideYellow});
+    }
+    ok = ok && d->Connection->commit(&error);
+    ok = ok && d->CsuszasT->requery() && d->Rangsor1T->requery() && d->Rangsor2T->requery();
+
+    const struct
+    {
+        MemDataSet *record;
+        QString id;
+        QString time;
+        int participant;
+    } runners[] = {{d->Mem1T, QStringLiteral("Csuszo1ID"), QStringLiteral("Ido1"), 0},
+                   {d->Mem2T, QStringLiteral("Csuszo2ID"), QStringLiteral("Ido2"), 1}};
+    for (const auto &r : runners) {
+        ok = ok && r.record->edit() && r.record->setValue(r.id, ids.at(r.participant % ids.size()))
+             && r.record->setValue(r.time, RaceTime::fromHundredths(1234 + r.participant * 111)) && r.record->post();
+    }
+
+    ok = ok && d->VersenyT->append() && d->VersenyT->setValue(QStringLiteral("Verseny"), QStringLiteral("Tavaszi kupa"))
+         && d->VersenyT->setValue(QStringLiteral("Időpont"), Clock::now()) && d->VersenyT->post();
+    if (d->SettingsT->isEmpty()) {
+        ok = ok && d->SettingsT->append() && d->SettingsT->setValue(QStringLiteral("Ip"), QStringLiteral("192.168.0.10"))
+             && d->SettingsT->setValue(QStringLiteral("InpAddr"), 100)
+             && d->SettingsT->setValue(QStringLiteral("OutAddr"), 200) && d->SettingsT->post();
+    }
+    return ok;
+}
+
+} // namespace SampleRace

@@ -1,0 +1,73 @@
+// Renders the main window's three pages, with a small sample race in them, to PNG files so that
+// anyone can see the layout without starting the station:
+//
+//   render_screens [folder]      (default: the source tree's docs/screens)
+//
+// Runs headless; the station's files go to a temporary folder.
+
+#include "AppPaths.h"
+#include "MainFrm.h"
+#include "SampleRace.h"
+#include "ScriptedDialogs.h"
+#include "StationFont.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(SCREENS_DIR);
+
+    if (!StationFont::install())
+        out << "Tahoma is not available\n";
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir station;
+    if (!station.isValid() || !QDir().mkpath(folder)) {
+        out << "cannot prepare the folders\n";
+        return 1;
+    }
+    AppPaths::overrideForTests(station.path());
+    ScriptedDialogs dialogs;
+
+    TMainForm form;
+    form.FormActivate();
+    if (!dialogs.texts().isEmpty())
+        out << "start-up reported: " << dialogs.texts().join(QStringLiteral(" | ")) << '\n';
+    if (!SampleRace::fill(form.Data, 10, 40))
+        out << "the sample race could not be stored completely\n";
+    form.Version->setText(QStringLiteral("0.1"));
+    form.PlcChangeState(QStringLiteral("Connected"));
+    form.PortOpen->setActive(true);
+    form.ZoldLampa1->setActive(true);
+    form.Szirena2->setActive(true);
+    form.PirosLampa2->setActive(true);
+    for (const char *line : {"inputOk", "writeok", "inputOk", "writeok"})
+        form.addMemoLine(QString::fromLatin1(line));
+    form.show();
+
+    const struct
+    {
+        int page;
+        const char *file;
+    } pages[] = {{0, "verseny.png"}, {1, "archivum.png"}, {2, "beallitasok.png"}};
+    int failures = 0;
+    for (const auto &p : pages) {
+        form.Pages->setCurrentIndex(p.page);
+        QApplication::processEvents();
+        const QString file = folder + QLatin1Char('/') + QLatin1String(p.file);
+        if (form.grab().save(file)) {
+            out << "wrote " << file << '\n';
+        } else {
+            out << "cannot write " << file << '\n';
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
