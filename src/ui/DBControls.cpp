@@ -27,9 +27,10 @@ DBEdit::DBEdit(QWidget *parent)
     , m_link(new FieldLink(this, [this] { refresh(); }))
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
-        m_dirty = true;
+        // Start editing before marking the typing, so the state change does not wipe it.
         if (DataSet *ds = m_link->dataSet(); ds && ds->isActive() && !ds->isEditing())
             ds->edit();
+        m_dirty = true;
     });
     connect(this, &QLineEdit::editingFinished, this, &DBEdit::commit);
 }
@@ -42,8 +43,8 @@ void DBEdit::bind(DataSource *source, const QString &fieldName)
 
 void DBEdit::refresh()
 {
-    if (m_dirty && hasFocus())
-        return; // do not overwrite what the operator is typing
+    if (m_dirty && m_link->dataSet() && m_link->dataSet()->isEditing())
+        return; // do not overwrite what the operator is typing; commit() writes it
     m_dirty = false;
     const Field *f = m_link->field();
     if (f && (f->type == FieldType::Text) && f->size > 0)
@@ -67,9 +68,9 @@ DBMemo::DBMemo(QWidget *parent)
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!hasFocus())
             return;
-        m_dirty = true;
         if (DataSet *ds = m_link->dataSet(); ds && ds->isActive() && !ds->isEditing())
             ds->edit();
+        m_dirty = true;
     });
 }
 
@@ -81,7 +82,7 @@ void DBMemo::bind(DataSource *source, const QString &fieldName)
 
 void DBMemo::refresh()
 {
-    if (m_dirty && hasFocus())
+    if (m_dirty && m_link->dataSet() && m_link->dataSet()->isEditing())
         return;
     m_dirty = false;
     const QString text = m_link->text();
