@@ -86,6 +86,10 @@ void DataGrid::applyColumnWidths()
         if (chars <= 0)
             chars = f.type == FieldType::Text ? std::clamp(f.size, 4, 30) : (f.type == FieldType::Memo ? 30 : 10);
         const int title = horizontalHeader()->fontMetrics().horizontalAdvance(f.label()) + 12;
-        setColumnWidth(c, std::max(chars * charWidth + 8, title));
+        // A time column is never narrower than a whole time, whatever its stored width says.
+        const int time = f.type == FieldType::DateTime && !f.displayFormat.isEmpty()
+                             ? fontMetrics().horizontalAdvance(QStringLiteral("00:00:000")) + 8
+                             : 0;
+        setColumnWidth(c, std::max({chars * charWidth + 8, title, time}));
     }
 }
