@@ -5,8 +5,12 @@
 #include "ColumnSplitter.h"
 #include "DatabaseStartup.h"
 #include "Dialogs.h"
+#include "GridSorting.h"
+#include "LaneCycle.h"
+#include "RegisterFields.h"
 #include "ShellTexts.h"
 #include "TColor.h"
+#include "TVFrm.h"
 #include "VersionText.h"
 
 #include <QCloseEvent>
@@ -128,6 +132,7 @@ TMainForm::TMainForm(QWidget *parent)
 
     FormCreate();
     bindPlc();
+    bindCycle();
     setUpPlacementStore();
 }
 
@@ -517,8 +522,7 @@ void TMainForm::FormActivate()
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    NullaraVar1 = false;
-    NullaraVar2 = false;
+    Cycle->resetZeroWait();
     DatabaseStartup(Data, IniFile, [this](const QString &text) { showStatus(text); }).run();
     Pages->setCurrentIndex(0);
     Version->setText(VersionText());
@@ -586,6 +590,79 @@ void TMainForm::postSettings()
 
 void TMainForm::Timer1Timer()
 {
+    Cycle->Timer1Timer();
+}
+
+void TMainForm::PlcReadHoldingRegisters(const QList<quint16> &buffer, int count)
+{
+    Cycle->PlcReadHoldingRegisters(buffer, count);
+}
+
+void TMainForm::PlcWriteResult()
+{
+    Cycle->PlcWriteResult();
+}
+
+void TMainForm::VersenyVanBtnClick()
+{
+    Cycle->VersenyVanBtnClick(VersenyVanBtn->isChecked());
+}
+
+void TMainForm::OkBtn1Click()
+{
+    Cycle->OkBtn1Click();
+}
+
+void TMainForm::SpeedButton2Click()
+{
+    Cycle->SpeedButton2Click();
+}
+
+void TMainForm::CsuszokGridTitleClick(const QString &fieldName)
+{
+    GridSorting::CsuszokGridTitleClick(Data->CsuszokT, fieldName);
+}
+
+void TMainForm::CsuszasokGridTitleClick(const QString &fieldName)
+{
+    GridSorting::titleClick(Data->CsuszasT, fieldName);
+}
+
+void TMainForm::bindCycle()
+{
+    Registers = new RegisterMirror(this);
+    Cycle = new LaneCycle(Data, Plc, PlcLink, Registers, this);
+    Cycle->setObjectName(QStringLiteral("Cycle"));
+    Cycle->setTimer(Timer1);
+    using In = RegisterMirror::Input;
+    using Out = RegisterMirror::Output;
+    using L = LaneCycle::Lamp;
+    for (auto [input, field] : {std::pair{In::T1, T1}, {In::T2, T2}, {In::H1, H1}, {In::H2, H2}, {In::X1, X1}, {In::X2, X2}})
+        RegisterFields::show(Registers, input, field);
+    for (auto [output, field] : {std::pair{Out::Answer1, Answer1}, {Out::Answer2, Answer2}, {Out::Answer3, Answer3}})
+        RegisterFields::show(Registers, output, field);
+    for (auto [lamp, led] : {std::pair{L::PortOpen, PortOpen}, {L::Szirena1, Szirena1}, {L::PirosLampa1, PirosLampa1},
+                             {L::ZoldLampa1, ZoldLampa1}, {L::Szirena2, Szirena2}, {L::PirosLampa2, PirosLampa2},
+                             {L::ZoldLampa2, ZoldLampa2}})
+        Cycle->attachLamp(lamp, led);
+    connect(Plc, &TraModBusTCPClient::OnReadHoldingRegisters, this,
+            [this](TraModBusTCPClient *, const QList<quint16> &buffer, int count) { PlcReadHoldingRegisters(buffer, count); });
+    connect(Plc, &TraModBusTCPClient::OnWriteResult, this, [this] { PlcWriteResult(); });
+    connect(Cycle, &LaneCycle::memoLine, this, &TMainForm::addMemoLine);
+    connect(Cycle, &LaneCycle::showScoreboard, this, [this] {
+        if (Scoreboard && !Scoreboard->isVisible())
+            Scoreboard->show();
+    });
+    connect(Cycle, &LaneCycle::errorStripChanged, this, [this](LaneCycle::Slide slide, const QString &caption) {
+        if (auto *tv = qobject_cast<TTVForm *>(Scoreboard))
+            (slide == LaneCycle::Slide::Red ? tv->PirosHibaPanel : tv->SargaHibaPanel)->setText(caption);
+    });
+    connect(VersenyVanBtn, &QToolButton::clicked, this, &TMainForm::VersenyVanBtnClick);
+    connect(ToolButton7, &QToolButton::clicked, this, &TMainForm::VersenyVanBtnClick);
+    connect(OkBtn1, &QToolButton::clicked, this, &TMainForm::OkBtn1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::SpeedButton2Click);
+    connect(CsuszokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszokGridTitleClick);
+    connect(CsuszasokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszasokGridTitleClick);
 }
 
 void TMainForm::addMemoLine(const QString &line)

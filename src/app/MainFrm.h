@@ -24,6 +24,8 @@
 #include <QWidget>
 
 class ColumnSplitter;
+class LaneCycle;
+class RegisterMirror;
 
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
@@ -60,8 +62,17 @@ public:
     void cxDBSpinEdit1PropertiesEditValueChanged();
     void cxDBSpinEdit2PropertiesEditValueChanged();
     bool HandlePLC() const { return PlcLink->HandlePLC(); }
-    // The cycle's tick; the lane cycle fills it.
+    // The cycle's tick and the lane cycle's handlers (src/timing).
     void Timer1Timer();
+    void PlcReadHoldingRegisters(const QList<quint16> &buffer, int count);
+    void PlcWriteResult();
+    void VersenyVanBtnClick();
+    void OkBtn1Click();
+    void SpeedButton2Click();
+    // Title clicks: the participants grid sorts the participants, the runs grid its own rows; the
+    // ranking grids keep best time first and take no title clicks.
+    void CsuszokGridTitleClick(const QString &fieldName);
+    void CsuszasokGridTitleClick(const QString &fieldName);
 
     // Appends one line at the end of the event memo (it keeps the newest MemoLineLimit lines).
     void addMemoLine(const QString &line);
@@ -80,9 +91,10 @@ public:
     QTimer *const TimeOutTimer; // the link's reply watchdog
     // The scoreboard window, shown at the end of the start-up sequence (set by the program entry).
     QWidget *Scoreboard = nullptr;
-    // Zero-wait flags of the lane cycle; the start-up sequence clears them.
-    bool NullaraVar1 = false;
-    bool NullaraVar2 = false;
+    // The register mirror shown in T1..X2 and Answer1..Answer3, and the lane cycle (zero-wait flags
+    // NullaraVar1/NullaraVar2 and ReadPlc live there).
+    RegisterMirror *Registers = nullptr;
+    LaneCycle *Cycle = nullptr;
 
     // Window.
     QLabel *Info;
@@ -185,6 +197,7 @@ private:
     QGroupBox *buildRegisterGroup(const QString &name, const QString &title, int height,
                                   const QList<std::pair<QString, QWidget *>> &rows);
     void bindPlc();
+    void bindCycle();
     void setUpPlacementStore();
     void postSettings();
     void pumpMessages();
