@@ -1,6 +1,7 @@
 // Program entry: the main window, then the record editor, the scoreboard and the archive dialog
 // (hidden), then the event loop until the main window closes.
 
+#include "Appearance.h"
 #include "ArchivFrm.h"
 #include "MainFrm.h"
 #include "StationFont.h"
@@ -9,6 +10,7 @@
 #include "TorzsEdt.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QtDebug>
 
 int main(int argc, char *argv[])
@@ -23,6 +25,7 @@ int main(int argc, char *argv[])
     TArchiveForm archiveForm;
     tvForm.bind(mainForm.Data, mainForm.IniFile);
     mainForm.Scoreboard = &tvForm;
+    mainForm.Panel3->layout()->addWidget(new AppearancePanel(&tvForm, mainForm.IniFile));
 
     // A log-out or a service stop closes the main window as the operator would, saving what a close saves.
     TerminationSignals termination;
