@@ -2,11 +2,13 @@
 
 #include "Abrak.h"
 #include "AppPaths.h"
+#include "Archiver.h"
 #include "ColumnSplitter.h"
 #include "DatabaseStartup.h"
 #include "Dialogs.h"
 #include "GridSorting.h"
 #include "LaneCycle.h"
+#include "Participants.h"
 #include "RegisterFields.h"
 #include "ShellTexts.h"
 #include "TColor.h"
@@ -133,6 +135,7 @@ TMainForm::TMainForm(QWidget *parent)
     FormCreate();
     bindPlc();
     bindCycle();
+    bindRace();
     setUpPlacementStore();
 }
 
@@ -338,7 +341,7 @@ QWidget *TMainForm::buildSettingsPage()
 
     Panel1 = named(new CaptionPanel(page), QStringLiteral("Panel1"));
     Panel1->setFixedWidth(156);
-    Panel1->captionLabel()->setObjectName(QStringLiteral("Panel1Caption"));
+    named(Panel1->captionLabel(), QStringLiteral("Panel1Caption"));
     connect(Panel1, &CaptionPanel::captionChanged, Panel1, [this](const QString &caption) {
         Panel1->setAccessibleDescription(caption);
     });
@@ -663,6 +666,53 @@ void TMainForm::bindCycle()
     connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::SpeedButton2Click);
     connect(CsuszokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszokGridTitleClick);
     connect(CsuszasokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszasokGridTitleClick);
+}
+
+void TMainForm::bindRace()
+{
+    RaceParticipants = new Participants(Data, this, this);
+    RaceParticipants->setObjectName(QStringLiteral("RaceParticipants"));
+    RaceArchiver = new Archiver(Data, this, this);
+    RaceArchiver->setObjectName(QStringLiteral("RaceArchiver"));
+    connect(ToolButton1, &QToolButton::clicked, this, &TMainForm::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TMainForm::ToolButton2Click);
+    connect(ToolButton8, &QToolButton::clicked, this, &TMainForm::ToolButton8Click);
+    connect(ToolButton5, &QToolButton::clicked, this, &TMainForm::ToolButton5Click);
+}
+
+void TMainForm::ToolButton1Click()
+{
+    RaceParticipants->ToolButton1Click();
+}
+
+void TMainForm::ToolButton2Click()
+{
+    RaceParticipants->ToolButton2Click();
+}
+
+void TMainForm::ToolButton8Click()
+{
+    RaceParticipants->ToolButton8Click();
+}
+
+void TMainForm::ToolButton5Click()
+{
+    RaceArchiver->ToolButton5Click();
+}
+
+void TMainForm::CsuszokTBeforeInsert()
+{
+    RaceParticipants->CsuszokTBeforeInsert();
+}
+
+void TMainForm::CsuszokTAfterInsert()
+{
+    RaceParticipants->CsuszokTAfterInsert();
+}
+
+void TMainForm::VersenyTAfterScroll()
+{
+    RaceArchiver->VersenyTAfterScroll();
 }
 
 void TMainForm::addMemoLine(const QString &line)

@@ -26,6 +26,8 @@
 class ColumnSplitter;
 class LaneCycle;
 class RegisterMirror;
+class Archiver;
+class Participants;
 
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
@@ -73,6 +75,15 @@ public:
     // ranking grids keep best time first and take no title clicks.
     void CsuszokGridTitleClick(const QString &fieldName);
     void CsuszasokGridTitleClick(const QString &fieldName);
+    // Participants and archiving (src/race). Those classes connect the insert events of CsuszokT and
+    // the after-scroll events of VersenyT and SettingsT themselves; these are the same handlers.
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void ToolButton8Click();
+    void ToolButton5Click();
+    void CsuszokTBeforeInsert();
+    void CsuszokTAfterInsert();
+    void VersenyTAfterScroll();
 
     // Appends one line at the end of the event memo (it keeps the newest MemoLineLimit lines).
     void addMemoLine(const QString &line);
@@ -95,6 +106,9 @@ public:
     // NullaraVar1/NullaraVar2 and ReadPlc live there).
     RegisterMirror *Registers = nullptr;
     LaneCycle *Cycle = nullptr;
+    // The participants rules and archiving.
+    Participants *RaceParticipants = nullptr;
+    Archiver *RaceArchiver = nullptr;
 
     // Window.
     QLabel *Info;
@@ -198,6 +212,7 @@ private:
                                   const QList<std::pair<QString, QWidget *>> &rows);
     void bindPlc();
     void bindCycle();
+    void bindRace();
     void setUpPlacementStore();
     void postSettings();
     void pumpMessages();
