@@ -46,7 +46,10 @@ void TestRankings::cleanup()
 
 void TestRankings::run(Slide slide, const QVariant &participant, int hundredths)
 {
-    f->armReady(slide, participant);
+    // OK needs somebody on the slide; an emptied choice after arming stores participant 0.
+    f->armReady(slide, participant.isNull() ? QVariant(anna) : participant);
+    if (participant.isNull())
+        f->choose(slide, QVariant());
     f->setTime(slide, hundredths);
     f->tick();
 }
