@@ -1,7 +1,7 @@
 #include "TVFrm.h"
 
 #include "AppPaths.h"
-#include "DBControls.h"
+#include "ScoreText.h"
 #include "DataGrid.h"
 #include "Dialogs.h"
 #include "DockPanel.h"
@@ -87,18 +87,18 @@ TTVForm::TTVForm(QWidget *parent)
     , PirosHibaPanel(makeStrip("PirosHibaPanel"))
     , Splitter2(nullptr)
     , Panel3(named(new DockPanel, "Panel3"))
-    , PirosRajtszam(named(new DBText, "PirosRajtszam"))
+    , PirosRajtszam(named(new ScoreText, "PirosRajtszam"))
     , Splitter5(nullptr)
-    , PirosIdo(named(new DBText, "PirosIdo"))
+    , PirosIdo(named(new ScoreText, "PirosIdo"))
     , Splitter1(nullptr)
     , PirosRangsor1(makeRanking("PirosRangsor1"))
     , SargaPanel(named(new DockPanel(this), "SargaPanel"))
     , SargaHibaPanel(makeStrip("SargaHibaPanel"))
     , Splitter4(nullptr)
     , Panel4(named(new DockPanel, "Panel4"))
-    , SargaRajtszam(named(new DBText, "SargaRajtszam"))
+    , SargaRajtszam(named(new ScoreText, "SargaRajtszam"))
     , Splitter3(nullptr)
-    , SargaIdo(named(new DBText, "SargaIdo"))
+    , SargaIdo(named(new ScoreText, "SargaIdo"))
     , Splitter6(nullptr)
     , SargaRangsor2(makeRanking("SargaRangsor2"))
     , Logo(named(new QLabel(this), "Logo"))
@@ -165,7 +165,7 @@ TTVForm::~TTVForm()
 }
 
 void TTVForm::buildHalf(DockPanel *half, QLabel *strip, int stripHeight, SplitterBar *&stripBar, DockPanel *row,
-                        DBText *startNumber, int startWidth, SplitterBar *&startBar, DBText *time,
+                        ScoreText *startNumber, int startWidth, SplitterBar *&startBar, ScoreText *time,
                         SplitterBar *&rankingBar, DataGrid *ranking)
 {
     half->addDocked(strip, Dock::Bottom, stripHeight);

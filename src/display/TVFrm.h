@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FontValue.h"
+#include "ScoreText.h"
 
 #include <QHash>
 #include <QWidget>
@@ -9,7 +10,6 @@
 
 class DataGrid;
 class DataSource;
-class DBText;
 class DockPanel;
 class FormStorage;
 class IniFile;
@@ -68,9 +68,9 @@ public:
     QLabel *PirosHibaPanel;
     SplitterBar *Splitter2;
     DockPanel *Panel3;
-    DBText *PirosRajtszam;
+    ScoreText *PirosRajtszam;
     SplitterBar *Splitter5;
-    DBText *PirosIdo;
+    ScoreText *PirosIdo;
     SplitterBar *Splitter1;
     DataGrid *PirosRangsor1;
 
@@ -78,9 +78,9 @@ public:
     QLabel *SargaHibaPanel;
     SplitterBar *Splitter4;
     DockPanel *Panel4;
-    DBText *SargaRajtszam;
+    ScoreText *SargaRajtszam;
     SplitterBar *Splitter3;
-    DBText *SargaIdo;
+    ScoreText *SargaIdo;
     SplitterBar *Splitter6;
     DataGrid *SargaRangsor2;
 
@@ -100,7 +100,7 @@ private:
     };
 
     void buildHalf(DockPanel *half, QLabel *strip, int stripHeight, SplitterBar *&stripBar, DockPanel *row,
-                   DBText *startNumber, int startWidth, SplitterBar *&startBar, DBText *time,
+                   ScoreText *startNumber, int startWidth, SplitterBar *&startBar, ScoreText *time,
                    SplitterBar *&rankingBar, DataGrid *ranking);
     void FormCreate();
     void splitHeight();

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void splitterBarsChangeOneSize();
     void elementsPaintTheirOwnColours();
     void boundElementsFollowTheRecords();
+    void bigTextsAreHeavy();
     void closingSavesTheSectionAndHides();
     void destroyingAfterShowSavesVisible();
     void neverShownWritesNothing();
@@ -379,6 +380,29 @@ void TestTVForm::boundElementsFollowTheRecords()
     QCOMPARE(form.SargaRangsor2->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("idő"));
     QCOMPARE(form.SargaRangsor2->model()->index(0, 0).data().toString(), QStringLiteral("09:990"));
     QCOMPARE(form.PirosRangsor1->model()->rowCount(), 0);
+}
+
+void TestTVForm::bigTextsAreHeavy()
+{
+    // Bold must show as bold even where the bold face only has bold widths (Wine's Tahoma Bold).
+    TTVForm form;
+    form.PirosIdo->resize(900, 170);
+    form.PirosIdo->setText(QStringLiteral("12:340"));
+    const auto ink = [&form] {
+        const QImage image = form.PirosIdo->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 40;
+        return dark;
+    };
+    const int bold = ink();
+    FontValue regular = form.elementFont(form.PirosIdo);
+    regular.style = FontValue::Style::Italic;
+    form.setElementFont(form.PirosIdo, regular);
+    QCOMPARE(form.PirosIdo->emboldening(), 0);
+    const int plain = ink();
+    QVERIFY2(bold > plain * 13 / 10, qPrintable(QStringLiteral("bold %1, regular %2").arg(bold).arg(plain)));
 }
 
 void TestTVForm::closingSavesTheSectionAndHides()
