@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -28,13 +27,14 @@ int main(int argc, char **argv)
     const int rounds = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
 
     StationFont::install();
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir station;
     if (!station.isValid()) {
         out << "cannot create a temporary folder\n";
         return 1;
     }
     AppPaths::overrideForTests(station.path());
+    // The main window's placement file goes to the temporary folder too, not the user's.
+    qputenv("XDG_CONFIG_HOME", station.filePath(QStringLiteral("config")).toUtf8());
     ScriptedDialogs dialogs;
 
     {

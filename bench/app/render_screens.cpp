@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -27,13 +26,14 @@ int main(int argc, char **argv)
 
     if (!StationFont::install())
         out << "Tahoma is not available\n";
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir station;
     if (!station.isValid() || !QDir().mkpath(folder)) {
         out << "cannot prepare the folders\n";
         return 1;
     }
     AppPaths::overrideForTests(station.path());
+    // The main window's placement file goes to the temporary folder too, not the user's.
+    qputenv("XDG_CONFIG_HOME", station.filePath(QStringLiteral("config")).toUtf8());
     ScriptedDialogs dialogs;
 
     TMainForm form;

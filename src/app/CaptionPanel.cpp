@@ -31,6 +31,5 @@ void CaptionPanel::setCaption(const QString &caption)
     if (caption == m_caption->text())
         return;
     m_caption->setText(caption);
-    m_caption->setAccessibleName(caption);
     Q_EMIT captionChanged(caption);
 }

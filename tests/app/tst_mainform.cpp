@@ -1,0 +1,625 @@
+// The main window: its controls and names, the start-up sequence on good and bad databases and
+// settings files, re-activation, the close sequence, the stored placement and column widths, the
+// event memo and the PLC wiring (state caption, memo lines, settings edits, connecting).
+
+#include "AppPaths.h"
+#include "Clock.h"
+#include "ColumnSplitter.h"
+#include "DatabaseStartup.h"
+#include "ErrorLog.h"
+#include "LaneCycle.h"
+#include "MainFrm.h"
+#include "ScriptedDialogs.h"
+#include "ShellTexts.h"
+#include "Texts.h"
+#include "VersionText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+
+namespace T = ShellTexts;
+using State = TraModBusTCPClient::SocketState;
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QByteArray m_oldConfigHome;
+    QString m_oldCurrent;
+
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString settingsFile() const { return AppPaths::settingsFile(); }
+    QString defaultDatabase() const { return path(QStringLiteral("ADATOK/Lejtra.mdb")); }
+
+    bool writeFile(const QString &fileName, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        QFile file(fileName);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QStringList errorLogLines() const
+    {
+        QFile file(ErrorLog::fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        lines.removeAll(QString());
+        return lines;
+    }
+
+    // A main window with a stand-in scoreboard; the status texts and executed statements recorded.
+    struct Station
+    {
+        QWidget scoreboard;
+        std::unique_ptr<TMainForm> form = std::make_unique<TMainForm>();
+        QSignalSpy status{form.get(), &TMainForm::statusShown};
+        QStringList statements;
+
+        Station()
+        {
+            form->Scoreboard = &scoreboard;
+            QObject::connect(form->Data->Connection, &Engine::statementExecuted,
+                             [this](const QString &statement) { statements.append(statement); });
+        }
+        QStringList statusTexts() const
+        {
+            QStringList texts;
+            for (const QList<QVariant> &args : status)
+                texts.append(args.at(0).toString());
+            return texts;
+        }
+        int created() const
+        {
+            return int(std::count_if(statements.cbegin(), statements.cend(), [](const QString &s) {
+                return s.startsWith(QStringLiteral("CREATE TABLE"), Qt::CaseInsensitive);
+            }));
+        }
+        // What every start must end with, whatever failed on the way.
+        void verifyRunning() const
+        {
+            QVERIFY(form->startupDone());
+            QVERIFY(scoreboard.isVisible());
+            QVERIFY(form->Timer1->isActive());
+            QCOMPARE(form->Timer1->interval(), 500);
+            QCOMPARE(form->Pages->currentIndex(), 0);
+            QCOMPARE(form->Info->text(), QString());
+            QCOMPARE(form->Data->Mem1T->recordCount(), 1);
+            QCOMPARE(form->Data->Mem2T->recordCount(), 1);
+            QCOMPARE(form->Data->Mem1T->state(), DataSet::State::Browse);
+        }
+    };
+
+    static QStringList openTexts()
+    {
+        QStringList texts;
+        for (const char *name : {"CsuszokT", "CsuszasT", "Rangsor1T", "Rangsor2T", "VersenyT", "SettingsT", "IndulokT"})
+            texts.append(T::statusOpen(QLatin1String(name)));
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppPaths::overrideForTests(m_dir->path());
+        // The main window's placement file lives in the user's configuration folder: keep it here.
+        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
+        m_oldCurrent = QDir::currentPath();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        m_dialogs.reset();
+        Clock::setSourceForTests({});
+        QDir::setCurrent(m_oldCurrent);
+        if (m_oldConfigHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+        m_dir.reset();
+    }
+
+    void layoutHasEveryControlUnderItsName()
+    {
+        TMainForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Lejtraverseny"));
+        QCOMPARE(form.size(), QSize(903, 769));
+        QCOMPARE(form.font().pixelSize(), 11);
+        QCOMPARE(form.Info->text(), QStringLiteral("..."));
+
+        const QStringList names{
+            "Info", "Pages", "TabSheet1", "TabSheet2", "TabSheet5", "ToolBar1", "ToolButton1", "ToolButton2",
+            "ToolButton8", "ToolButton4", "ToolButton5", "ToolButton3", "VersenyVanBtn", "ToolButton7", "ToolButton6",
+            "CsuszokPanel", "CsuszokGrid", "Rangsor1Panel", "Panel4", "Rajtszam1", "OkBtn1", "Ido1", "Panel6",
+            "Szirena1", "PirosLampa1", "ZoldLampa1", "DBText1", "RxDBGrid1", "Rangsor2Panel", "Panel5", "Rajtszam2",
+            "SpeedButton2", "Ido2", "Panel7", "Szirena2", "PirosLampa2", "ZoldLampa2", "DBText2", "RxDBGrid3",
+            "CsuszasokGrid", "VersenyGrid", "RxDBGrid2", "Panel1", "Panel2", "Version", "cxDBTextEdit1",
+            "cxDBSpinEdit1", "cxDBSpinEdit2", "PortOpen", "PlcOk", "Label16", "T1", "T2", "H1", "H2", "X1", "X2",
+            "Answer1", "Answer2", "Answer3", "Panel3", "Memo"};
+        for (const QString &name : names) {
+            QWidget *w = form.findChild<QWidget *>(name);
+            QVERIFY2(w, qPrintable(name));
+        }
+        // Screen readers and GUI automation find every control we named.
+        const QList<QWidget *> all = form.findChildren<QWidget *>();
+        for (QWidget *w : all) {
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_")))
+                QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        }
+
+        QCOMPARE(form.Pages->count(), 3);
+        const QStringList pages{"Verseny", "Archívum", "Beállítások"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(form.Pages->tabText(i), pages.at(i));
+            QVERIFY(!form.Pages->tabIcon(i).isNull());
+        }
+        const QList<std::pair<QToolButton *, QString>> buttons{
+            {form.ToolButton1, "Nevezés"},  {form.ToolButton2, "Javít"},   {form.ToolButton8, "Töröl"},
+            {form.ToolButton4, "Lista"},    {form.ToolButton5, "Archiválás"}, {form.VersenyVanBtn, "Verseny!"},
+            {form.ToolButton7, "Szabad pálya"}};
+        for (const auto &[button, caption] : buttons) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->accessibleName(), caption);
+            QVERIFY(!button->icon().isNull());
+        }
+        QVERIFY(form.ToolButton7->isChecked());
+        QVERIFY(!form.VersenyVanBtn->isChecked());
+        form.VersenyVanBtn->click();
+        QVERIFY(form.VersenyVanBtn->isChecked());
+        QVERIFY(!form.ToolButton7->isChecked());
+
+        QCOMPARE(ColumnSplitter::columnWidth(form.CsuszokPanel), 245);
+        QCOMPARE(ColumnSplitter::columnWidth(form.Rangsor1Panel), 243);
+        QCOMPARE(ColumnSplitter::columnWidth(form.Rangsor2Panel), 239);
+        QCOMPARE(form.Panel4->height(), 36);
+        QCOMPARE(form.Rajtszam1->width(), 68);
+        QCOMPARE(form.OkBtn1->size(), QSize(23, 28));
+        QCOMPARE(form.Szirena1->size(), QSize(13, 25));
+        QCOMPARE(form.Szirena1->Color_Light(), TColor::clAqua);
+        QCOMPARE(form.PirosLampa2->Color_Light(), 10930928);
+        QCOMPARE(form.ZoldLampa2->Color(), TColor::clGreen);
+        QCOMPARE(form.PortOpen->size(), QSize(16, 16));
+        QVERIFY(!form.PortOpen->Active());
+        QCOMPARE(form.Ido1->font().pixelSize(), 16);
+        QVERIFY(form.Ido1->font().bold());
+        QCOMPARE(form.Panel1->width(), 156);
+        QCOMPARE(form.Panel3->width(), 208);
+        QCOMPARE(form.Panel1->caption(), QString());
+        QCOMPARE(form.T1->text(), QStringLiteral("0"));
+        QVERIFY(form.T1->isReadOnly());
+        QVERIFY(form.Answer1->isReadOnly());
+        QVERIFY(form.Memo->isReadOnly());
+        QCOMPARE(form.Memo->maximumBlockCount(), TMainForm::MemoLineLimit);
+
+        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(form.Timer1->interval(), 500);
+        QVERIFY(!form.TimeOutTimer->isActive());
+        QCOMPARE(form.TimeOutTimer->interval(), 500);
+        QCOMPARE(form.Plc->Port(), QStringLiteral("502"));
+        QCOMPARE(form.Plc->Proto(), QStringLiteral("tcp"));
+        QCOMPARE(form.Plc->TimeOut(), 500u);
+        QCOMPARE(form.IniFile->fileName(), settingsFile());
+    }
+
+    void firstStartCreatesEverything()
+    {
+        QVERIFY(!QFile::exists(settingsFile()));
+        Station s;
+        s.form->FormActivate();
+
+        QCOMPARE(s.statusTexts(), QStringList({T::StatusOpening, T::StatusCreating, T::StatusOpening}) + openTexts()
+                                      + QStringList{QString()});
+        QCOMPARE(IniFile(settingsFile()).readString(T::SectionDatabase, T::KeyFileName), defaultDatabase());
+        QVERIFY(QFileInfo(path(QStringLiteral("ADATOK"))).isDir());
+        QVERIFY(QFile::exists(defaultDatabase()));
+        QStringList tables;
+        QString error;
+        QVERIFY2(s.form->Data->Connection->tableNames(&tables, &error), qPrintable(error));
+        tables.sort();
+        QCOMPARE(tables, QStringList({"Csúszás", "Csúszók", "Indulók", "Settings", "Verseny"}));
+        QCOMPARE(s.created(), 5);
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QVERIFY(!QFile::exists(ErrorLog::fileName()));
+        QVERIFY(!s.form->Cycle->NullaraVar(LaneCycle::Slide::Red));
+        QVERIFY(!s.form->Cycle->NullaraVar(LaneCycle::Slide::Yellow));
+        QCOMPARE(s.form->Version->text(), VersionText());
+        s.verifyRunning();
+    }
+
+    void secondStartCreatesNothing()
+    {
+        {
+            Station first;
+            first.form->FormActivate();
+        }
+        const QByteArray settings = [this] {
+            QFile f(settingsFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        Station s;
+        s.form->FormActivate();
+        QCOMPARE(s.statusTexts(), (QStringList{T::StatusOpening, T::StatusOpening} + openTexts() + QStringList{QString()}));
+        QCOMPARE(s.created(), 0);
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QFile f(settingsFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), settings); // nothing written back
+        s.verifyRunning();
+    }
+
+    void databasePathFromSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("database"); // relative to the executable's folder
+        QTest::addColumn<bool>("writtenBack");
+
+        QTest::newRow("no settings file") << QByteArray() << "ADATOK/Lejtra.mdb" << true;
+        QTest::newRow("empty FILENAME") << QByteArray("[DATABASE]\r\nFILENAME=\r\n") << "ADATOK/Lejtra.mdb" << true;
+        QTest::newRow("other sections only")
+            << QByteArray("[COLOR]\r\nHÁTTÉR=255\r\n") << "ADATOK/Lejtra.mdb" << true;
+        QTest::newRow("not INI at all") << QByteArray("\x01\x02 this is\nnot = [an ini\n\xff\xfe") << "ADATOK/Lejtra.mdb"
+                                        << true;
+        QTest::newRow("own path, folder to make")
+            << QByteArray("[DATABASE]\r\nFILENAME=@/deep/er/verseny.mdb\r\n") << "deep/er/verseny.mdb" << false;
+        QTest::newRow("hand edited spacing")
+            << QByteArray("\r\n\r\n  [ DATABASE ]  \r\n\r\n   FILENAME   =   @/kézi/adat.mdb   \r\n\r\n")
+            << "kézi/adat.mdb" << false;
+    }
+
+    void databasePathFromSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, database);
+        QFETCH(bool, writtenBack);
+        settings.replace('@', m_dir->path().toUtf8());
+        if (!settings.isEmpty())
+            QVERIFY(writeFile(settingsFile(), settings));
+
+        Station s;
+        s.form->FormActivate();
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QVERIFY(QFile::exists(path(database)));
+        const QString stored = IniFile(settingsFile()).readString(T::SectionDatabase, T::KeyFileName);
+        QCOMPARE(stored, path(database));
+        QCOMPARE(s.created(), 5);
+        if (!writtenBack) {
+            QFile f(settingsFile());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), settings);
+        }
+        // What else the file held survives the write-back.
+        if (settings.contains("HÁTTÉR"))
+            QCOMPARE(IniFile(settingsFile()).readInteger(T::SectionColor, T::KeyBackground, 0), 255);
+        s.verifyRunning();
+    }
+
+    void badDatabaseIsLoggedAndStartUpGoesOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("prefixes"); // of the error lines, in order
+
+        const QStringList tables{"OpenTable error CsuszokT: ", "OpenTable error CsuszasT: ", "Rangsor1T.Open: ",
+                                 "Rangsor2T.Open: ",           "OpenTable error VersenyT: ", "OpenTable error SettingsT: ",
+                                 "OpenTable error IndulokT: "};
+        QTest::newRow("corrupt file") << "corrupt" << QStringList{"Connection open error: "} + tables;
+        QTest::newRow("file cannot be created")
+            << "uncreatable"
+            << QStringList{"UserDb directory error: ", "AdoCatalog create error: ", "Connection open error: "} + tables;
+        QTest::newRow("executable folder not writable")
+            << "unwritable"
+            << QStringList{"UserDb directory error: ", "AdoCatalog create error: ", "Connection open error: "} + tables;
+        QTest::newRow("path without a folder") << "nofolder" << QStringList{"UserDb directory error: "};
+    }
+
+    void badDatabaseIsLoggedAndStartUpGoesOn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, prefixes);
+        bool logWritable = true;
+        if (kind == QLatin1String("corrupt")) {
+            QVERIFY(writeFile(defaultDatabase(), QByteArray(8192, 'x')));
+        } else if (kind == QLatin1String("uncreatable")) {
+            // The database's folder would have to be made below an ordinary file.
+            QVERIFY(writeFile(path(QStringLiteral("plain")), "not a folder"));
+            QVERIFY(writeFile(settingsFile(), "[DATABASE]\nFILENAME=" + path(QStringLiteral("plain/db/x.mdb")).toUtf8() + '\n'));
+        } else if (kind == QLatin1String("unwritable")) {
+            // Nothing can be created below a file, not even by an administrator.
+            QVERIFY(writeFile(path(QStringLiteral("plain")), "not a folder"));
+            AppPaths::overrideForTests(path(QStringLiteral("plain/bin")));
+            logWritable = false;
+        } else if (kind == QLatin1String("nofolder")) {
+            // The path is used as written: relative to the current folder.
+            QVERIFY(writeFile(settingsFile(), "[DATABASE]\nFILENAME=Lejtra.mdb\n"));
+            QDir::setCurrent(m_dir->path());
+        }
+
+        Station s;
+        s.form->FormActivate();
+
+        const QStringList shown = m_dialogs->texts();
+        QCOMPARE(shown.size(), prefixes.size());
+        for (int i = 0; i < prefixes.size(); ++i) {
+            QVERIFY2(shown.at(i).startsWith(prefixes.at(i)), qPrintable(shown.at(i)));
+            QVERIFY2(!shown.at(i).contains(Texts::DatabasePassword), qPrintable(shown.at(i)));
+        }
+        if (logWritable) {
+            // One line per failing step, in order, each with its time stamp and the same text.
+            const QStringList lines = errorLogLines();
+            QCOMPARE(lines.size(), prefixes.size());
+            for (int i = 0; i < lines.size(); ++i) {
+                QVERIFY2(lines.at(i).startsWith(QStringLiteral(" > ")), qPrintable(lines.at(i)));
+                QVERIFY2(lines.at(i).endsWith(QStringLiteral(" < ") + shown.at(i)), qPrintable(lines.at(i)));
+            }
+        } else {
+            for (const QString &text : shown)
+                QVERIFY(text.contains(QStringLiteral("A hibanapló nem írható")));
+        }
+        if (kind == QLatin1String("nofolder")) {
+            QVERIFY(QFile::exists(path(QStringLiteral("Lejtra.mdb"))));
+            QCOMPARE(s.created(), 5);
+        }
+        s.verifyRunning();
+    }
+
+    void reactivationRunsNothing()
+    {
+        Station s;
+        s.form->FormActivate();
+        const int texts = int(s.status.size());
+        const int statements = int(s.statements.size());
+        s.form->Data->Mem1T->edit();
+        s.form->Data->Mem1T->setValue(QStringLiteral("Csuszo1ID"), 7);
+        s.form->Data->Mem1T->post();
+        s.form->OkBtn1Click(); // arms the red slide: its zero-wait flag is set
+        QVERIFY(s.form->Cycle->NullaraVar(LaneCycle::Slide::Red));
+
+        s.form->FormActivate();
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(s.form.get(), &activate);
+
+        QCOMPARE(s.status.size(), texts);
+        QCOMPARE(s.statements.size(), statements);
+        QCOMPARE(s.form->Data->Mem1T->recordCount(), 1);
+        QCOMPARE(s.form->Data->Mem1T->value(QStringLiteral("Csuszo1ID")).toInt(), 7);
+        QVERIFY(s.form->Cycle->NullaraVar(LaneCycle::Slide::Red));
+    }
+
+    void showingTheWindowStartsTheStation()
+    {
+        Station s;
+        s.form->show();
+        QTRY_VERIFY(s.form->startupDone());
+        s.verifyRunning();
+    }
+
+    void closeSequence()
+    {
+        Station s;
+        s.form->show();
+        QTRY_VERIFY(s.form->startupDone());
+        QSignalSpy closed(s.form.get(), &TMainForm::closed);
+        // A settings row typed but not posted yet is stored by the close.
+        TableDataSet *settings = s.form->Data->SettingsT;
+        QVERIFY(settings->append());
+        QVERIFY(settings->setValue(QStringLiteral("Ip"), QStringLiteral("10.0.0.1")));
+
+        QVERIFY(s.form->close());
+
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!s.form->Timer1->isActive());
+        QCOMPARE(settings->state(), DataSet::State::Browse);
+        Engine::Result rows;
+        QString error;
+        QVERIFY2(s.form->Data->Connection->query(QStringLiteral("SELECT Ip FROM Settings"), {}, &rows, &error),
+                 qPrintable(error));
+        QCOMPARE(rows.rows.size(), 1);
+        QCOMPARE(rows.rows.at(0).at(0).toString(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(s.form->Plc->State(), State::Closed);
+        QCOMPARE(IniFile(FormStorage::defaultFileName()).readInteger(T::PlacementSection, T::KeyCsuszokWidth, 0), 245);
+    }
+
+    void closeWhilePlcUnreachable()
+    {
+        // Nothing listens on the port: the attempt fails and the close completes all the same.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QVERIFY(writeFile(settingsFile(), "[PLC]\nPORT=" + QByteArray::number(port) + '\n'));
+        Station s;
+        s.form->FormActivate();
+        s.form->Timer1->stop(); // the cycle stays out of this test
+        TableDataSet *settings = s.form->Data->SettingsT;
+        QVERIFY(settings->append() && settings->setValue(QStringLiteral("Ip"), QStringLiteral("127.0.0.1"))
+                && settings->post());
+        s.form->Connect();
+        QSignalSpy closed(s.form.get(), &TMainForm::closed);
+        QVERIFY(s.form->close());
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(s.form->Plc->State(), State::Closed);
+    }
+
+    void placementAndColumnWidthsComeBack()
+    {
+        const QRect where(40, 50, 1000, 700);
+        QPoint framePos;
+        {
+            Station s;
+            s.form->show();
+            QTRY_VERIFY(s.form->startupDone());
+            s.form->setGeometry(where);
+            framePos = s.form->pos();
+            ColumnSplitter::setColumnWidth(s.form->CsuszokPanel, 300);
+            ColumnSplitter::setColumnWidth(s.form->Rangsor1Panel, 222);
+            ColumnSplitter::setColumnWidth(s.form->Rangsor2Panel, 211);
+            QVERIFY(s.form->close());
+        }
+        const IniFile placement(FormStorage::defaultFileName());
+        QVERIFY(placement.valueExists(T::PlacementSection, QStringLiteral("NormPos")));
+        QVERIFY(placement.valueExists(T::PlacementSection, QStringLiteral("PixelsPerInch")));
+        QCOMPARE(placement.readInteger(T::PlacementSection, T::KeyRangsor1Width, 0), 222);
+
+        Station s;
+        s.form->show();
+        QTRY_VERIFY(s.form->startupDone());
+        QCOMPARE(s.form->size(), where.size());
+        QCOMPARE(s.form->pos(), framePos);
+        QCOMPARE(s.form->geometry(), where);
+        QCOMPARE(ColumnSplitter::columnWidth(s.form->CsuszokPanel), 300);
+        QCOMPARE(ColumnSplitter::columnWidth(s.form->Rangsor1Panel), 222);
+        QCOMPARE(ColumnSplitter::columnWidth(s.form->Rangsor2Panel), 211);
+        QTRY_COMPARE(s.form->CsuszokPanel->width(), 300);
+    }
+
+    void splitterDragChangesTheColumnOnItsLeft()
+    {
+        TMainForm form;
+        form.show();
+        QTRY_VERIFY(form.startupDone());
+        QWidget *bar = form.findChild<QWidget *>(QStringLiteral("Splitter2"));
+        QVERIFY(bar);
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 50));
+        QMouseEvent move(QEvent::MouseMove, QPointF(32, 50), bar->mapToGlobal(QPointF(32, 50)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(32, 50));
+        QCOMPARE(ColumnSplitter::columnWidth(form.Rangsor1Panel), 243 + 30);
+        QCOMPARE(ColumnSplitter::columnWidth(form.CsuszokPanel), 245);
+    }
+
+    void memoKeepsTheNewestLines()
+    {
+        TMainForm form;
+        for (int i = 0; i < TMainForm::MemoLineLimit + 10; ++i)
+            form.addMemoLine(QStringLiteral("line %1").arg(i));
+        QCOMPARE(form.Memo->blockCount(), TMainForm::MemoLineLimit);
+        QCOMPARE(form.Memo->document()->firstBlock().text(), QStringLiteral("line 10"));
+        QCOMPARE(form.Memo->document()->lastBlock().text(), QStringLiteral("line %1").arg(TMainForm::MemoLineLimit + 9));
+    }
+
+    void plcStateCaption_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("invalid") << int(State::Invalid) << "Invalid state";
+        QTest::newRow("opened") << int(State::Opened) << "Opened";
+        QTest::newRow("bound") << int(State::Bound) << "Bound";
+        QTest::newRow("connecting") << int(State::Connecting) << "Connecting...";
+        QTest::newRow("socks") << int(State::SocksConnected) << "SocksConnected";
+        QTest::newRow("connected") << int(State::Connected) << "Connected";
+        QTest::newRow("accepting") << int(State::Accepting) << "Accepting";
+        QTest::newRow("listening") << int(State::Listening) << "Listening";
+        QTest::newRow("closed") << int(State::Closed) << "Closed";
+        QTest::newRow("name lookup keeps the caption") << int(State::DnsLookup) << "Bound";
+    }
+
+    void plcStateCaption()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, caption);
+        TMainForm form;
+        Q_EMIT form.Plc->OnChangeState(State::Closed, State::Bound);
+        Q_EMIT form.Plc->OnChangeState(State::Bound, State(state));
+        QCOMPARE(form.Panel1->caption(), caption);
+    }
+
+    void backgroundExceptionIsAMemoLine()
+    {
+        Clock::setSourceForTests([] { return QDateTime(QDate(2020, 7, 31), QTime(14, 3, 7, 45)); });
+        TMainForm form;
+        Q_EMIT form.Plc->OnBgException(QStringLiteral("Connection reset by peer"));
+        QCOMPARE(form.Memo->document()->lastBlock().text(),
+                 QStringLiteral("14:03:07.045  BgException> Connection reset by peer"));
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QVERIFY(!QFile::exists(ErrorLog::fileName()));
+    }
+
+    void plcOkLampFollowsTheLink()
+    {
+        TMainForm form;
+        QVERIFY(!form.HandlePLC());
+        Q_EMIT form.Plc->OnReadHoldingRegisters(form.Plc, QList<quint16>(6, 0), 6);
+        QVERIFY(form.HandlePLC());
+        QVERIFY(form.PlcOk->Active());
+        for (int i = 0; i < ::PlcLink::HealthTicks; ++i)
+            form.PlcLink->tick();
+        QVERIFY(!form.PlcOk->Active());
+    }
+
+    void settingsEditsArePostedAtOnce()
+    {
+        Station s;
+        s.form->show();
+        QTRY_VERIFY(s.form->startupDone());
+        s.form->Pages->setCurrentWidget(s.form->TabSheet5);
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        TableDataSet *settings = s.form->Data->SettingsT;
+        QVERIFY(settings->isEmpty());
+
+        // Typing the first value starts the table's first row, and the row is stored at once.
+        s.form->cxDBTextEdit1->setFocus();
+        QTest::keyClicks(s.form->cxDBTextEdit1, QStringLiteral("192.168.0.10"));
+        QTest::keyClick(s.form->cxDBTextEdit1, Qt::Key_Return);
+        QCOMPARE(settings->state(), DataSet::State::Browse);
+        s.form->cxDBSpinEdit1->setValue(100);
+        QCOMPARE(settings->state(), DataSet::State::Browse);
+        s.form->cxDBSpinEdit2->setValue(200);
+        QCOMPARE(settings->state(), DataSet::State::Browse);
+
+        Engine::Result rows;
+        QString error;
+        QVERIFY2(s.form->Data->Connection->query(QStringLiteral("SELECT Ip, InpAddr, OutAddr FROM Settings"), {}, &rows,
+                                                 &error),
+                 qPrintable(error));
+        QCOMPARE(rows.rows.size(), 1);
+        // What the edit shows is what is stored (the edit's own keystroke handling is tested with the
+        // data-aware controls).
+        QVERIFY(!s.form->cxDBTextEdit1->text().isEmpty());
+        QCOMPARE(rows.rows.at(0).at(0).toString(), s.form->cxDBTextEdit1->text());
+        QCOMPARE(rows.rows.at(0).at(1).toInt(), 100);
+        QCOMPARE(rows.rows.at(0).at(2).toInt(), 200);
+    }
+
+    void connectUsesTheSettingsRowAndThePortOfTheSettingsFile()
+    {
+        QTcpServer plc;
+        QVERIFY(plc.listen(QHostAddress::LocalHost));
+        QVERIFY(writeFile(settingsFile(), "[PLC]\nPORT=" + QByteArray::number(plc.serverPort()) + '\n'));
+        Station s;
+        s.form->FormActivate();
+        s.form->Timer1->stop(); // this test drives Connect itself
+        QCOMPARE(s.form->Plc->Port(), QString::number(plc.serverPort()));
+
+        // A wrong address tries nothing and shows nothing.
+        TableDataSet *settings = s.form->Data->SettingsT;
+        QVERIFY(settings->append() && settings->setValue(QStringLiteral("Ip"), QStringLiteral("127.0.0.01"))
+                && settings->post());
+        s.form->Connect();
+        QCOMPARE(s.form->Plc->State(), State::Closed);
+
+        QVERIFY(settings->edit() && settings->setValue(QStringLiteral("Ip"), QStringLiteral("127.0.0.1"))
+                && settings->post());
+        s.form->Connect();
+        QTRY_VERIFY(plc.hasPendingConnections());
+        QTRY_COMPARE(s.form->Panel1->caption(), QStringLiteral("Connected"));
+        QVERIFY(s.form->close());
+        QCOMPARE(s.form->Plc->State(), State::Closed);
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
