@@ -1,14 +1,13 @@
 #include "Appearance.h"
 
+#include "DBControls.h"
+#include "DataGrid.h"
 #include "Dialogs.h"
 #include "FormStorage.h"
 #include "IniFile.h"
 #include "ScoreboardTexts.h"
 #include "TColor.h"
 #include "TVFrm.h"
-
-#include "DBControls.h"
-#include "DataGrid.h"
 
 #include <QGroupBox>
 #include <QToolButton>
@@ -48,6 +47,8 @@ AppearancePanel::AppearancePanel(TTVForm *board, IniFile *settings, QWidget *par
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("AppearancePanel"));
+    // The captions are sized for the station's Tahoma 11 pixels; a larger font would not fit.
+    setFont(FontValue().toQFont());
     setMinimumSize(kPanelWidth, 185 + 209 + 4);
 
     addButton(GroupBox4, "SpeedButton3", T::RedStartNumber, 13, &AppearancePanel::SpeedButton3Click);

@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
-#include <QScrollBar>
 
 // Q_INIT_RESOURCE must be used outside any namespace; the picture lives in this static library.
 static void initScoreboardResources()

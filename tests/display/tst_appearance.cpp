@@ -77,6 +77,7 @@ private Q_SLOTS:
     void windowColourIsWrittenAtOnce();
     void windowColourWriteFailureIsShown();
     void stylesSurviveARestart();
+    void picture();
 
 private:
     void buttons_rows();
@@ -416,6 +417,16 @@ void TestAppearance::stylesSurviveARestart()
     QCOMPARE(next.elementFont(next.PirosHibaPanel).height, -48);
     QCOMPARE(next.elementColor(next.PirosIdo), TColor::clBlack);
     QCOMPARE(next.elementFont(next.SargaRangsor2).color, TColor::clRed);
+}
+
+void TestAppearance::picture()
+{
+    // The panel as the settings page shows it, 208 pixels wide, for anyone to look at.
+    m_panel->resize(208, 400);
+    const QImage image = m_panel->grab().toImage();
+    QCOMPARE(image.size(), QSize(208, 400));
+    const QString out = qEnvironmentVariable("STATION_SCREENS_DIR", m_dir->path());
+    QVERIFY(image.save(out + QStringLiteral("/appearance-panel.png")));
 }
 
 QTEST_MAIN(TestAppearance)
