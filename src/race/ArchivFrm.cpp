@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "RaceTexts.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -51,19 +52,21 @@ TArchiveForm::TArchiveForm(QWidget *parent)
         gap->setFixedWidth(width);
         ToolBar1->addWidget(gap);
     };
-    const auto button = [this](const QString &name, const QString &caption) {
+    // The icons are the main window's (its resources are part of the station program).
+    const auto button = [this](const QString &name, const QString &caption, const QString &icon) {
         auto *b = new QToolButton(ToolBar1);
         b->setObjectName(name);
         b->setText(caption);
+        b->setIcon(QIcon(QStringLiteral(":/app/icons/") + icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setFixedSize(114, 38);
         ToolBar1->addWidget(b);
         return b;
     };
     spacer(49);
-    ToolButton1 = button(QStringLiteral("ToolButton1"), RaceTexts::ArchiveButton);
+    ToolButton1 = button(QStringLiteral("ToolButton1"), RaceTexts::ArchiveButton, QStringLiteral("archive.png"));
     spacer(37);
-    ToolButton4 = button(QStringLiteral("ToolButton4"), RaceTexts::ArchiveCancelButton);
+    ToolButton4 = button(QStringLiteral("ToolButton4"), RaceTexts::ArchiveCancelButton, QStringLiteral("delete.png"));
     ToolBar1->setGeometry(12, 234 - 12 - 40, 402 - 24, 40);
 
     connect(ToolButton1, &QToolButton::clicked, this, &TArchiveForm::ToolButton1Click);
