@@ -1,0 +1,197 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The station and the PLC simulator as two processes on the loopback address: a participant put on the
+// red slide, the slide armed, a run made by the simulator, and what the station then shows and keeps;
+// the same with the link dropped between arming and the run; and a run that survives SIGKILL.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void runTimedEndToEnd_data();
+    void runTimedEndToEnd();
+    void runSurvivesKill();
+
+private:
+    // One child process spoken to line by line.
+    struct Peer
+    {
+        QProcess process;
+        QStringList lines;
+        qsizetype seen = 0;
+        QByteArray pending;
+
+        void start(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+        {
+            process.setProcessEnvironment(env);
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this] {
+                pending += process.readAllStandardOutput();
+                qsizetype eol;
+                while ((eol = pending.indexOf('\n')) >= 0) {
+                    lines << QString::fromUtf8(pending.left(eol));
+                    pending.remove(0, eol + 1);
+                }
+            });
+            process.start(program, args);
+        }
+        void send(const QString &line) { process.write(line.toUtf8() + '\n'); }
+        // The next line from here on that starts with prefix; empty when none came in time.
+        QString waitFor(const QString &prefix, int timeoutMs = 15000)
+        {
+            QString found;
+            (void)QTest::qWaitFor([&] {
+                for (; seen < lines.size(); ++seen)
+                    if (lines.at(seen).startsWith(prefix)) {
+                        found = lines.at(seen++);
+                        return true;
+                    }
+                return process.state() == QProcess::NotRunning;
+            }, timeoutMs);
+            return found;
+        }
+        // The answer lines of one "state" command, by their first word.
+        QHash<QString, QString> state()
+        {
+            send(QStringLiteral("state"));
+            const qsizetype from = seen;
+            if (waitFor(QStringLiteral("end")).isEmpty())
+                return {};
+            QHash<QString, QString> out;
+            for (qsizetype i = from; i < seen - 1; ++i)
+                out.insert(lines.at(i).section(QLatin1Char(' '), 0, 0), lines.at(i).section(QLatin1Char(' '), 1));
+            return out;
+        }
+        void stop()
+        {
+            if (process.state() != QProcess::NotRunning) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+        }
+    };
+
+    void startStation();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Peer> m_sim;
+    std::unique_ptr<Peer> m_station;
+    QProcessEnvironment m_env;
+    QString m_participantId;
+};
+
+void TestEndToEnd::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_env.insert(QStringLiteral("HOME"), m_dir->path());
+    m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+
+    m_sim = std::make_unique<Peer>();
+    m_sim->start(QStringLiteral(PLCSIM_PATH),
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--input-base"), QStringLiteral("100"),
+                  QStringLiteral("--output-base"), QStringLiteral("200")}, m_env);
+    const QString listening = m_sim->waitFor(QStringLiteral("listening "));
+    QVERIFY2(!listening.isEmpty(), "the simulator did not start");
+    const QString port = listening.section(QLatin1Char(' '), 2, 2);
+
+    // The station finds the simulator's port in its settings file.
+    QFile ini(m_dir->filePath(QStringLiteral("station.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Text));
+    QVERIFY(ini.write(QStringLiteral("[PLC]\nPORT=%1\n").arg(port).toUtf8()) > 0);
+    ini.close();
+
+    startStation();
+    m_station->send(QStringLiteral("settings 127.0.0.1 100 200"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("settings")), QStringLiteral("settings ok"));
+    m_station->send(QStringLiteral("participant 7 Kiss Anna"));
+    const QString participant = m_station->waitFor(QStringLiteral("participant"));
+    QVERIFY(!participant.isEmpty());
+    m_participantId = participant.section(QLatin1Char(' '), 1);
+    m_station->send(QStringLiteral("mode race"));
+    QVERIFY(!m_sim->waitFor(QStringLiteral("outputs 1 1 0")).isEmpty()); // the station writes race mode
+}
+
+void TestEndToEnd::startStation()
+{
+    m_station = std::make_unique<Peer>();
+    m_station->start(QStringLiteral(STATION_DRIVER_PATH), {m_dir->path()}, m_env);
+    QVERIFY2(!m_station->waitFor(QStringLiteral("ready"), 30000).isEmpty(), "the station did not start");
+}
+
+void TestEndToEnd::cleanup()
+{
+    if (m_station)
+        m_station->stop();
+    if (m_sim)
+        m_sim->stop();
+    m_station.reset();
+    m_sim.reset();
+    m_dir.reset();
+}
+
+void TestEndToEnd::runTimedEndToEnd_data()
+{
+    QTest::addColumn<bool>("dropLink");
+    QTest::newRow("steady link") << false;
+    QTest::newRow("link dropped and restored after arming") << true;
+}
+
+void TestEndToEnd::runTimedEndToEnd()
+{
+    QFETCH(bool, dropLink);
+    m_station->send(QStringLiteral("choose 1 7"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("chose")), QStringLiteral("chose 1 7"));
+    m_station->send(QStringLiteral("ok 1"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("ok")), QStringLiteral("ok 1 2"));
+    QVERIFY(!m_sim->waitFor(QStringLiteral("armed 1")).isEmpty());
+
+    if (dropLink) {
+        m_sim->send(QStringLiteral("drop"));
+        QVERIFY(!m_sim->waitFor(QStringLiteral("disconnected")).isEmpty());
+        QVERIFY(!m_sim->waitFor(QStringLiteral("connected")).isEmpty()); // the station came back by itself
+        QVERIFY(QTest::qWaitFor([&] { return m_station->state().value(QStringLiteral("link")) == QLatin1String("1"); }, 15000));
+        QCOMPARE(m_station->state().value(QStringLiteral("runner1")), QStringLiteral("7;Kiss Anna;;2"));
+    }
+
+    m_sim->send(QStringLiteral("run 1 1234"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("stored")), QStringLiteral("stored piros 12:340 ") + m_participantId);
+    QVERIFY(!m_sim->waitFor(QStringLiteral("answered 1")).isEmpty()); // the station told the PLC it took the time
+
+    const QHash<QString, QString> state = m_station->state();
+    QCOMPARE(state.value(QStringLiteral("runner1")), QStringLiteral("7;Kiss Anna;12:340;1"));
+    QCOMPARE(state.value(QStringLiteral("scoreboard1")), QStringLiteral("7;12:340;"));
+    QCOMPARE(state.value(QStringLiteral("ranking1")), QStringLiteral("7 Kiss Anna 12:340"));
+    QCOMPARE(state.value(QStringLiteral("ranking2")), QString());
+    QCOMPARE(state.value(QStringLiteral("runs")), QStringLiteral("piros 12:340 7"));
+    QCOMPARE(state.value(QStringLiteral("link")), QStringLiteral("1"));
+    // Stored once: no second "stored" line came.
+    QCOMPARE(m_station->lines.filter(QStringLiteral("stored")).size(), 1);
+}
+
+void TestEndToEnd::runSurvivesKill()
+{
+    m_station->send(QStringLiteral("choose 1 7"));
+    m_station->send(QStringLiteral("ok 1"));
+    QVERIFY(!m_sim->waitFor(QStringLiteral("armed 1")).isEmpty());
+    m_sim->send(QStringLiteral("run 1 987"));
+    QVERIFY(!m_station->waitFor(QStringLiteral("stored piros 09:870")).isEmpty());
+    m_station->process.kill(); // SIGKILL right after the run was accepted
+    QVERIFY(m_station->process.waitForFinished(5000));
+    QCOMPARE(m_station->process.exitStatus(), QProcess::CrashExit);
+
+    startStation();
+    const QHash<QString, QString> state = m_station->state();
+    QCOMPARE(state.value(QStringLiteral("runs")), QStringLiteral("piros 09:870 7"));
+    QCOMPARE(state.value(QStringLiteral("ranking1")), QStringLiteral("7 Kiss Anna 09:870"));
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
