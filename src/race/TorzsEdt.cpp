@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -281,6 +282,11 @@ QWidget *TTorzsEdit::addControl(const Field &field)
     auto *edit = new DBEdit(m_fields);
     edit->bind(m_source, field.name);
     edit->resize(PixelsPerChar * displayChars(field), edit->sizeHint().height());
+    // A number field takes only what makes a number, so a typing slip cannot empty it unnoticed.
+    if (field.type == FieldType::Integer || field.type == FieldType::AutoInc)
+        edit->setValidator(new QIntValidator(edit));
+    else if (field.type == FieldType::Float)
+        edit->setValidator(new QDoubleValidator(edit));
     return edit;
 }
 

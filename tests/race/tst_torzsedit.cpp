@@ -28,6 +28,7 @@ private Q_SLOTS:
     void controlName();
     void collidingNamesStayUnique();
     void settingSameTableChangesNothing();
+    void numberFieldTakesDigitsOnly();
     void titles_data();
     void titles();
     void requiredFieldKeepsWindowOpen_data();
@@ -235,6 +236,25 @@ void TestTorzsEdit::settingSameTableChangesNothing()
     QCOMPARE(editor.firstControl(), first);
     QCOMPARE(editor.tabTable(), m_db->data.CsuszokT);
     QCOMPARE(editor.mezokSzama(), 2);
+}
+
+void TestTorzsEdit::numberFieldTakesDigitsOnly()
+{
+    QVERIFY(m_db->addParticipant(3, QStringLiteral("Tóth Béla")));
+    bool missed = false;
+    whenModal<TTorzsEdit>(
+        [&](TTorzsEdit *e) {
+            auto *number = qobject_cast<DBEdit *>(e->controlFor(QStringLiteral("Rajtszám")));
+            number->setFocus();
+            number->selectAll();
+            typeText(number, QStringLiteral("1x2é"));
+            QCOMPARE(number->text(), QStringLiteral("12"));
+            QTest::mouseClick(e->OkBtn, Qt::LeftButton);
+        },
+        &missed);
+    QVERIFY(JavitRekord(m_db->data.CsuszokT));
+    QVERIFY(!missed);
+    QCOMPARE(m_db->dump(QStringLiteral("Csúszók"), QStringLiteral("CsuszoID")), QStringList{QStringLiteral("1|12|Tóth Béla")});
 }
 
 void TestTorzsEdit::titles_data()
