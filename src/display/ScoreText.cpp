@@ -43,18 +43,31 @@ void ScoreText::paintEvent(QPaintEvent *event)
 {
     if (m_embolden == 0)
         return DBText::paintEvent(event);
-    // The background is already filled (autoFillBackground); the text is drawn over a small square
-    // of offsets, which widens every stroke by m_embolden pixels in both directions.
-    QPainter p(this);
-    p.save();
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font());
-    p.setPen(palette().color(QPalette::WindowText));
-    const QRect area = contentsRect();
-    const QString shown = text();
-    for (int dx = 0; dx <= m_embolden; ++dx) {
-        for (int dy = 0; dy <= m_embolden; ++dy)
-            p.drawText(area.translated(dx, dy), int(alignment()) | Qt::TextSingleLine, shown);
+    // An outline costs more than cached glyphs, so the drawn text is kept and used again until
+    // what it shows changes.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = text() + QLatin1Char('\n') + font().key() + QLatin1Char('\n')
+                        + palette().color(QPalette::WindowText).name(QColor::HexArgb)
+                        + QStringLiteral("\n%1x%2@%3/%4").arg(width()).arg(height()).arg(ratio).arg(int(alignment()));
+    if (key != m_cacheKey) {
+        m_cacheKey = key;
+        m_cache = QPixmap((size() * ratio).expandedTo(QSize(1, 1)));
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        // The text's outline, filled and stroked: the stroke widens every line by m_embolden
+        // pixels. The outline carries the slant of an italic that the face makes up.
+        const QFontMetricsF metrics(font());
+        const QRectF box = metrics.boundingRect(QRectF(contentsRect()), int(alignment()) | Qt::TextSingleLine, text());
+        QPainterPath outline;
+        outline.addText(QPointF(box.left(), box.top() + metrics.ascent()), font(), text());
+        QPainter p(&m_cache);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = palette().color(QPalette::WindowText);
+        p.setPen(QPen(ink, m_embolden, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(ink);
+        p.drawPath(outline);
     }
-    p.restore();
+    // The background is already filled (autoFillBackground).
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_cache);
 }

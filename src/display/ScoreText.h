@@ -2,6 +2,8 @@
 
 #include "DBControls.h"
 
+#include <QPixmap>
+
 // The scoreboard's big data-bound texts (start numbers and times). A bold font whose bold face
 // draws the same outlines as the regular one (Wine's Tahoma Bold, which the station registers where
 // Windows' Tahoma is missing, carries bold widths but regular strokes) is thickened here, so the
@@ -23,4 +25,6 @@ private:
     void checkFace();
 
     int m_embolden = 0;
+    QPixmap m_cache; // the thickened text, redrawn when m_cacheKey changes
+    QString m_cacheKey;
 };
