@@ -473,7 +473,17 @@ bool DataSet::post()
     m_editBackup.clear();
     invalidateLookups();
     setState(State::Browse);
-    if (inserting || !m_sort.isEmpty() || m_filtered) {
+    if (inserting && m_sort.trimmed().isEmpty()) {
+        // Unsorted: the new row stays last; the filter alone decides whether it is seen.
+        if (!rowPasses(m_rows.at(rowIndex))) {
+            m_view.removeAt(m_current);
+            Q_EMIT rowsReset();
+            m_current = std::min(m_current, int(m_view.size()) - 1);
+            Q_EMIT currentChanged();
+        } else {
+            Q_EMIT rowChanged(m_current);
+        }
+    } else if (inserting || !m_sort.isEmpty() || m_filtered) {
         // The row may belong elsewhere (sort) or nowhere (filter): rebuild and stand on it.
         rebuildView();
         const int at = int(m_view.indexOf(rowIndex));

@@ -66,7 +66,7 @@ DBMemo::DBMemo(QWidget *parent)
     , m_link(new FieldLink(this, [this] { refresh(); }))
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!hasFocus())
+        if (m_refreshing || !hasFocus())
             return;
         if (DataSet *ds = m_link->dataSet(); ds && ds->isActive() && !ds->isEditing())
             ds->edit();
@@ -86,8 +86,11 @@ void DBMemo::refresh()
         return;
     m_dirty = false;
     const QString text = m_link->text();
-    if (toPlainText() != text)
+    if (toPlainText() != text) {
+        m_refreshing = true; // showing the field is not typing
         setPlainText(text);
+        m_refreshing = false;
+    }
 }
 
 void DBMemo::commit()

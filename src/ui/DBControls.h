@@ -65,6 +65,7 @@ private:
     void refresh();
     FieldLink *m_link;
     bool m_dirty = false;
+    bool m_refreshing = false;
 };
 
 // Integer spin edit; every change the operator makes is written at once. An empty field shows blank.
