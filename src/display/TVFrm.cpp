@@ -1,7 +1,6 @@
 #include "TVFrm.h"
 
 #include "AppPaths.h"
-#include "ScoreText.h"
 #include "DataGrid.h"
 #include "Dialogs.h"
 #include "DockPanel.h"
