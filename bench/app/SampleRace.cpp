@@ -54,6 +54,20 @@ bool fill(StationData *d, int participants, int runs)
 
     ok = ok && d->VersenyT->append() && d->VersenyT->setValue(QStringLiteral("Verseny"), QStringLiteral("Tavaszi kupa"))
          && d->VersenyT->setValue(QStringLiteral("Időpont"), Clock::now()) && d->VersenyT->post();
+    // The archived race's results, as archiving leaves them.
+    const QVariant race = d->VersenyT->value(QStringLiteral("VersenyID"));
+    for (int place = 1; ok && place <= 6; ++place) {
+        ok = d->Connection->execute(
+            QStringLiteral("INSERT INTO [Indulók] ([VersenyID], [Helyezés], [Név], [Idő], [Rajtszám], [Lejtra]) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            &error,
+            {race, place, names.at(place - 1), RaceTime::fromHundredths(1100 + place * 57), QString::number(place),
+             place % 2 ? Texts::SlideRed : Texts::SlideYellow});
+    }
+    if (ok) {
+        d->IndulokT->setFilter(QStringLiteral("VersenyID=") + race.toString());
+        ok = d->IndulokT->requery();
+    }
     if (d->SettingsT->isEmpty()) {
         ok = ok && d->SettingsT->append() && d->SettingsT->setValue(QStringLiteral("Ip"), QStringLiteral("192.168.0.10"))
              && d->SettingsT->setValue(QStringLiteral("InpAddr"), 100)

@@ -10,6 +10,7 @@
 #include "SampleRace.h"
 #include "ScriptedDialogs.h"
 #include "StationFont.h"
+#include "TVFrm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
     ScriptedDialogs dialogs;
 
     TMainForm form;
+    TTVForm board;
+    form.attachScoreboard(&board);
     form.FormActivate();
     if (!dialogs.texts().isEmpty())
         out << "start-up reported: " << dialogs.texts().join(QStringLiteral(" | ")) << '\n';

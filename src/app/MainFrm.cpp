@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "Abrak.h"
+#include "Appearance.h"
 #include "AppPaths.h"
 #include "Archiver.h"
 #include "ColumnSplitter.h"
@@ -533,6 +534,13 @@ void TMainForm::FormActivate()
         Scoreboard->show();
     Timer1->start();
     showStatus(QString());
+}
+
+void TMainForm::attachScoreboard(TTVForm *board)
+{
+    board->bind(Data, IniFile);
+    Scoreboard = board;
+    Panel3->layout()->addWidget(named(new AppearancePanel(board, IniFile, Panel3), QStringLiteral("Appearance")));
 }
 
 void TMainForm::FormCloseQuery()

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 class ColumnSplitter;
+class TTVForm;
 class LaneCycle;
 class RegisterMirror;
 class Archiver;
@@ -102,6 +103,9 @@ public:
     QTimer *const TimeOutTimer; // the link's reply watchdog
     // The scoreboard window, shown at the end of the start-up sequence (set by the program entry).
     QWidget *Scoreboard = nullptr;
+    // Binds the scoreboard to this window's data and settings file, makes it the Scoreboard and puts
+    // its appearance buttons into Panel3.
+    void attachScoreboard(TTVForm *board);
     // The register mirror shown in T1..X2 and Answer1..Answer3, and the lane cycle (zero-wait flags
     // NullaraVar1/NullaraVar2 and ReadPlc live there).
     RegisterMirror *Registers = nullptr;

@@ -1,7 +1,6 @@
 // Program entry: the main window, then the record editor, the scoreboard and the archive dialog
 // (hidden), then the event loop until the main window closes.
 
-#include "Appearance.h"
 #include "ArchivFrm.h"
 #include "MainFrm.h"
 #include "StationFont.h"
@@ -10,7 +9,6 @@
 #include "TorzsEdt.h"
 
 #include <QApplication>
-#include <QLayout>
 #include <QtDebug>
 
 int main(int argc, char *argv[])
@@ -23,9 +21,7 @@ int main(int argc, char *argv[])
     TTorzsEdit torzsEdit;
     TTVForm tvForm;
     TArchiveForm archiveForm;
-    tvForm.bind(mainForm.Data, mainForm.IniFile);
-    mainForm.Scoreboard = &tvForm;
-    mainForm.Panel3->layout()->addWidget(new AppearancePanel(&tvForm, mainForm.IniFile));
+    mainForm.attachScoreboard(&tvForm);
 
     // A log-out or a service stop closes the main window as the operator would, saving what a close saves.
     TerminationSignals termination;

@@ -11,6 +11,7 @@
 #include "MainFrm.h"
 #include "ScriptedDialogs.h"
 #include "ShellTexts.h"
+#include "TVFrm.h"
 #include "Texts.h"
 #include "VersionText.h"
 
@@ -372,6 +373,21 @@ private Q_SLOTS:
             QCOMPARE(s.created(), 5);
         }
         s.verifyRunning();
+    }
+
+    void realScoreboardIsBoundShownAndStyledFromPanel3()
+    {
+        TMainForm form;
+        TTVForm board;
+        form.attachScoreboard(&board);
+        QCOMPARE(form.Scoreboard, &board);
+        for (const char *group : {"GroupBox4", "GroupBox5", "GroupBox6"})
+            QVERIFY2(form.Panel3->findChild<QGroupBox *>(QLatin1String(group)), group);
+        QVERIFY(!board.isVisible());
+        form.FormActivate();
+        QVERIFY(board.isVisible());
+        QVERIFY(form.Timer1->isActive());
+        QCOMPARE(m_dialogs->texts(), QStringList());
     }
 
     void reactivationRunsNothing()
