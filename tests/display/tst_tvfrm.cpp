@@ -584,17 +584,21 @@ void TestTVForm::saveFailureIsReported()
 {
     // A folder where the settings file should be: nothing can be written there.
     QVERIFY(QDir().mkpath(iniPath()));
-    TTVForm form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.close());
-    QVERIFY(form.isHidden()); // it closes all the same
+    auto form = std::make_unique<TTVForm>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(form->close());
+    QVERIFY(form->isHidden()); // it closes all the same
     QTRY_COMPARE(m_dialogs->calls().size(), 1);
     QVERIFY2(m_dialogs->calls().at(0).text.contains(QLatin1String("Unable to write to")),
              qPrintable(m_dialogs->calls().at(0).text));
+
+    // Shown again and destroyed at exit: reported at once, there is no event loop left.
     m_dialogs->clear();
-    form.show();
-    // Destroyed after being shown again: the failure is reported once more, at once.
+    form->show();
+    form.reset();
+    QCOMPARE(m_dialogs->calls().size(), 1);
+    QVERIFY(m_dialogs->calls().at(0).text.contains(QLatin1String("Unable to write to")));
 }
 
 void TestTVForm::backgroundOnActivation_data()
