@@ -139,21 +139,36 @@ void TestEndToEnd::cleanup()
 
 void TestEndToEnd::runTimedEndToEnd_data()
 {
-    QTest::addColumn<bool>("dropLink");
-    QTest::newRow("steady link") << false;
-    QTest::newRow("link dropped and restored after arming") << true;
+    // A fault the simulator puts on the link after the slide has been armed.
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("steady link") << QString();
+    QTest::newRow("link dropped and restored after arming") << "drop";
+    QTest::newRow("replies late, within the watchdog") << "late 300";
+    QTest::newRow("replies later than the watchdog") << "late 700";
+    QTest::newRow("replies split into pieces") << "split on";
+    QTest::newRow("silent for a while") << "silent on";
 }
 
 void TestEndToEnd::runTimedEndToEnd()
 {
-    QFETCH(bool, dropLink);
+    QFETCH(QString, fault);
     m_station->send(QStringLiteral("choose 1 7"));
     QCOMPARE(m_station->waitFor(QStringLiteral("chose")), QStringLiteral("chose 1 7"));
     m_station->send(QStringLiteral("ok 1"));
     QCOMPARE(m_station->waitFor(QStringLiteral("ok")), QStringLiteral("ok 1 2"));
     QVERIFY(!m_sim->waitFor(QStringLiteral("armed 1")).isEmpty());
 
-    if (dropLink) {
+    if (!fault.isEmpty() && fault != QLatin1String("drop")) {
+        m_sim->send(fault);
+        QCOMPARE(m_sim->waitFor(fault.section(QLatin1Char(' '), 0, 0)), fault);
+    }
+    if (fault == QLatin1String("silent on")) {
+        // The station hears nothing; whatever it shows stays, and it comes back when the PLC does.
+        QCOMPARE(m_station->state().value(QStringLiteral("runner1")), QStringLiteral("7;Kiss Anna;;2"));
+        m_sim->send(QStringLiteral("silent off"));
+        QVERIFY(!m_sim->waitFor(QStringLiteral("silent off")).isEmpty());
+    }
+    if (fault == QLatin1String("drop")) {
         m_sim->send(QStringLiteral("drop"));
         QVERIFY(!m_sim->waitFor(QStringLiteral("disconnected")).isEmpty());
         QVERIFY(!m_sim->waitFor(QStringLiteral("connected")).isEmpty()); // the station came back by itself
@@ -162,8 +177,15 @@ void TestEndToEnd::runTimedEndToEnd()
     }
 
     m_sim->send(QStringLiteral("run 1 1234"));
-    QCOMPARE(m_station->waitFor(QStringLiteral("stored")), QStringLiteral("stored piros 12:340 ") + m_participantId);
-    QVERIFY(!m_sim->waitFor(QStringLiteral("answered 1")).isEmpty()); // the station told the PLC it took the time
+    if (fault == QLatin1String("late 700")) {
+        // Every reply comes after the next request has gone out and is refused as not belonging to it:
+        // the station takes nothing, shows what it had, and takes the run once the PLC is in time again.
+        QVERIFY(!m_sim->waitFor(QStringLiteral("run 1 1234")).isEmpty());
+        QCOMPARE(m_station->state().value(QStringLiteral("runner1")), QStringLiteral("7;Kiss Anna;;2"));
+        m_sim->send(QStringLiteral("late 0"));
+    }
+    QCOMPARE(m_station->waitFor(QStringLiteral("stored"), 30000), QStringLiteral("stored piros 12:340 ") + m_participantId);
+    QVERIFY(!m_sim->waitFor(QStringLiteral("answered 1"), 30000).isEmpty()); // the station told the PLC it took the time
 
     const QHash<QString, QString> state = m_station->state();
     QCOMPARE(state.value(QStringLiteral("runner1")), QStringLiteral("7;Kiss Anna;12:340;1"));
