@@ -350,8 +350,7 @@ void raceDay()
     const long before = rssKb();
     TMainForm form;
     TTVForm scoreboard;
-    scoreboard.bind(form.Data, form.IniFile);
-    form.Scoreboard = &scoreboard;
+    form.attachScoreboard(&scoreboard);
     form.show();
     QElapsedTimer t;
     t.start();

@@ -58,8 +58,7 @@ int main(int argc, char **argv)
 
     TMainForm form;
     TTVForm scoreboard;
-    scoreboard.bind(form.Data, form.IniFile);
-    form.Scoreboard = &scoreboard;
+    form.attachScoreboard(&scoreboard);
     StationData *data = form.Data;
 
     QObject::connect(data->CsuszasT, &DataSet::afterPost, [data] {

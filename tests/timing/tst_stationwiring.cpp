@@ -45,8 +45,7 @@ void TestStationWiring::init()
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_form = std::make_unique<TMainForm>();
     m_scoreboard = std::make_unique<TTVForm>();
-    m_scoreboard->bind(m_form->Data, m_form->IniFile);
-    m_form->Scoreboard = m_scoreboard.get();
+    m_form->attachScoreboard(m_scoreboard.get());
     m_form->FormActivate();
     m_form->Timer1->stop(); // the test ticks by hand
     QVERIFY2(m_dialogs->calls().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
