@@ -27,10 +27,10 @@ DBEdit::DBEdit(QWidget *parent)
     , m_link(new FieldLink(this, [this] { refresh(); }))
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
-        // Start editing before marking the typing, so the state change does not wipe it.
+        // Mark the typing before editing starts, so the refresh that the state change brings keeps it.
+        m_dirty = true;
         if (DataSet *ds = m_link->dataSet(); ds && ds->isActive() && !ds->isEditing())
             ds->edit();
-        m_dirty = true;
     });
     connect(this, &QLineEdit::editingFinished, this, &DBEdit::commit);
 }
@@ -68,9 +68,9 @@ DBMemo::DBMemo(QWidget *parent)
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_refreshing || !hasFocus())
             return;
+        m_dirty = true;
         if (DataSet *ds = m_link->dataSet(); ds && ds->isActive() && !ds->isEditing())
             ds->edit();
-        m_dirty = true;
     });
 }
 

@@ -40,11 +40,13 @@ private Q_SLOTS:
         QCOMPARE(edit.maxLength(), 50);
         QSignalSpy committed(&edit, &DBEdit::editValueChanged);
         edit.setFocus();
-        QTest::keyClicks(&edit, QStringLiteral("x"));
+        edit.selectAll();
+        QTest::keyClicks(&edit, QStringLiteral("Bo"));
         QCOMPARE(people.state(), DataSet::State::Edit); // typing starts editing
+        QCOMPARE(edit.text(), QStringLiteral("Bo"));     // and keeps every keystroke
         edit.commit();
         QCOMPARE(committed.count(), 1);
-        QCOMPARE(people.value(QStringLiteral("Név")).toString(), edit.text());
+        QCOMPARE(people.value(QStringLiteral("Név")).toString(), QStringLiteral("Bo"));
     }
 
     void spinEditWritesEveryChange()
