@@ -4,7 +4,8 @@
 #include "Appearance.h"
 #include "AppPaths.h"
 #include "Archiver.h"
-#include "ColumnSplitter.h"
+#include "DockPanel.h"
+#include "SplitterBar.h"
 #include "DatabaseStartup.h"
 #include "Dialogs.h"
 #include "GridSorting.h"
@@ -215,27 +216,26 @@ QWidget *TMainForm::buildRacePage()
     csuszasok->setContentsMargins(3, 3, 3, 3);
     csuszasok->addWidget(CsuszasokGrid);
 
-    Splitter1 = named(new ColumnSplitter(CsuszokPanel, page), QStringLiteral("Splitter1"));
-    Splitter2 = named(new ColumnSplitter(Rangsor1Panel, page), QStringLiteral("Splitter2"));
-    Splitter3 = named(new ColumnSplitter(Rangsor2Panel, page), QStringLiteral("Splitter3"));
-    ColumnSplitter::setColumnWidth(CsuszokPanel, 245);
-    ColumnSplitter::setColumnWidth(Rangsor1Panel, 243);
-    ColumnSplitter::setColumnWidth(Rangsor2Panel, 239);
-
-    auto *columns = new QHBoxLayout;
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
-    for (QWidget *w : {static_cast<QWidget *>(CsuszokPanel), static_cast<QWidget *>(Splitter1),
-                       static_cast<QWidget *>(Rangsor1Panel), static_cast<QWidget *>(Splitter2),
-                       static_cast<QWidget *>(Rangsor2Panel), static_cast<QWidget *>(Splitter3)})
-        columns->addWidget(w);
-    columns->addWidget(CsuszasokPanel, 1);
+    // Below the tool bar: three columns of stored widths, each with a 5-pixel bar on its right that
+    // changes its width, and the runs grid taking the rest.
+    RaceColumns = named(new DockPanel(page), QStringLiteral("RaceColumns"));
+    const auto addColumn = [this](QWidget *column, int width, const QString &barName) {
+        RaceColumns->addDocked(column, DockPanel::Dock::Left, width);
+        auto *bar = named(new SplitterBar(RaceColumns, column), barName);
+        fill(bar, TColor::clMedGray);
+        RaceColumns->addDocked(bar, DockPanel::Dock::Left, 5);
+        return bar;
+    };
+    Splitter1 = addColumn(CsuszokPanel, 245, QStringLiteral("Splitter1"));
+    Splitter2 = addColumn(Rangsor1Panel, 243, QStringLiteral("Splitter2"));
+    Splitter3 = addColumn(Rangsor2Panel, 239, QStringLiteral("Splitter3"));
+    RaceColumns->addDocked(CsuszasokPanel, DockPanel::Dock::Fill);
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
-    layout->addLayout(columns, 1);
+    layout->addWidget(RaceColumns, 1);
     return page;
 }
 
@@ -516,8 +516,8 @@ void TMainForm::setUpPlacementStore()
     for (const auto &c : columns) {
         QWidget *column = c.column;
         FormStorage1->addInt(
-            c.key, [column] { return ColumnSplitter::columnWidth(column); },
-            [column](int width) { ColumnSplitter::setColumnWidth(column, width); });
+            c.key, [this, column] { return RaceColumns->extent(column); },
+            [this, column](int width) { RaceColumns->setExtent(column, width); });
     }
 }
 

@@ -23,7 +23,8 @@
 #include <QToolButton>
 #include <QWidget>
 
-class ColumnSplitter;
+class DockPanel;
+class SplitterBar;
 class TTVForm;
 class LaneCycle;
 class RegisterMirror;
@@ -135,9 +136,10 @@ public:
     QButtonGroup *ModeButtons;
 
     // Race page: participants, the two slide columns, the runs.
+    DockPanel *RaceColumns; // the four columns below the tool bar
     QWidget *CsuszokPanel;
     DataGrid *CsuszokGrid;
-    ColumnSplitter *Splitter1;
+    SplitterBar *Splitter1;
     QWidget *Rangsor1Panel;
     QFrame *Panel4;
     DBLookupCombo *Rajtszam1;
@@ -149,7 +151,7 @@ public:
     TLed *ZoldLampa1;
     DBText *DBText1;
     DataGrid *RxDBGrid1;
-    ColumnSplitter *Splitter2;
+    SplitterBar *Splitter2;
     QWidget *Rangsor2Panel;
     QFrame *Panel5;
     DBLookupCombo *Rajtszam2;
@@ -161,7 +163,7 @@ public:
     TLed *ZoldLampa2;
     DBText *DBText2;
     DataGrid *RxDBGrid3;
-    ColumnSplitter *Splitter3;
+    SplitterBar *Splitter3;
     QWidget *CsuszasokPanel;
     DataGrid *CsuszasokGrid;
 

@@ -4,7 +4,7 @@
 
 #include "AppPaths.h"
 #include "Clock.h"
-#include "ColumnSplitter.h"
+#include "DockPanel.h"
 #include "DatabaseStartup.h"
 #include "ErrorLog.h"
 #include "LaneCycle.h"
@@ -182,9 +182,9 @@ private Q_SLOTS:
         QVERIFY(form.VersenyVanBtn->isChecked());
         QVERIFY(!form.ToolButton7->isChecked());
 
-        QCOMPARE(ColumnSplitter::columnWidth(form.CsuszokPanel), 245);
-        QCOMPARE(ColumnSplitter::columnWidth(form.Rangsor1Panel), 243);
-        QCOMPARE(ColumnSplitter::columnWidth(form.Rangsor2Panel), 239);
+        QCOMPARE(form.RaceColumns->extent(form.CsuszokPanel), 245);
+        QCOMPARE(form.RaceColumns->extent(form.Rangsor1Panel), 243);
+        QCOMPARE(form.RaceColumns->extent(form.Rangsor2Panel), 239);
         QCOMPARE(form.Panel4->height(), 36);
         QCOMPARE(form.Rajtszam1->width(), 68);
         QCOMPARE(form.OkBtn1->size(), QSize(23, 28));
@@ -478,9 +478,9 @@ private Q_SLOTS:
             QTRY_VERIFY(s.form->startupDone());
             s.form->setGeometry(where);
             framePos = s.form->pos();
-            ColumnSplitter::setColumnWidth(s.form->CsuszokPanel, 300);
-            ColumnSplitter::setColumnWidth(s.form->Rangsor1Panel, 222);
-            ColumnSplitter::setColumnWidth(s.form->Rangsor2Panel, 211);
+            s.form->RaceColumns->setExtent(s.form->CsuszokPanel, 300);
+            s.form->RaceColumns->setExtent(s.form->Rangsor1Panel, 222);
+            s.form->RaceColumns->setExtent(s.form->Rangsor2Panel, 211);
             QVERIFY(s.form->close());
         }
         const IniFile placement(FormStorage::defaultFileName());
@@ -494,9 +494,9 @@ private Q_SLOTS:
         QCOMPARE(s.form->size(), where.size());
         QCOMPARE(s.form->pos(), framePos);
         QCOMPARE(s.form->geometry(), where);
-        QCOMPARE(ColumnSplitter::columnWidth(s.form->CsuszokPanel), 300);
-        QCOMPARE(ColumnSplitter::columnWidth(s.form->Rangsor1Panel), 222);
-        QCOMPARE(ColumnSplitter::columnWidth(s.form->Rangsor2Panel), 211);
+        QCOMPARE(s.form->RaceColumns->extent(s.form->CsuszokPanel), 300);
+        QCOMPARE(s.form->RaceColumns->extent(s.form->Rangsor1Panel), 222);
+        QCOMPARE(s.form->RaceColumns->extent(s.form->Rangsor2Panel), 211);
         QTRY_COMPARE(s.form->CsuszokPanel->width(), 300);
     }
 
@@ -512,8 +512,8 @@ private Q_SLOTS:
                          Qt::LeftButton, {});
         QCoreApplication::sendEvent(bar, &move);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(32, 50));
-        QCOMPARE(ColumnSplitter::columnWidth(form.Rangsor1Panel), 243 + 30);
-        QCOMPARE(ColumnSplitter::columnWidth(form.CsuszokPanel), 245);
+        QCOMPARE(form.RaceColumns->extent(form.Rangsor1Panel), 243 + 30);
+        QCOMPARE(form.RaceColumns->extent(form.CsuszokPanel), 245);
     }
 
     void memoKeepsTheNewestLines()

@@ -7,7 +7,7 @@ class DockPanel;
 
 // A thin bar between two docked children of a DockPanel: dragging it changes the extent of its
 // target (the child docked to the same edge just before it), so the filling child takes or gives
-// the difference. It draws nothing, so the window's colour shows through it.
+// the difference. It draws nothing of its own: the window shows through unless it is given a fill.
 class SplitterBar : public QWidget
 {
     Q_OBJECT
