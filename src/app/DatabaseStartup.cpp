@@ -1,4 +1,5 @@
 #include "DatabaseStartup.h"
+#include "SettingsKeys.h"
 
 #include "AppPaths.h"
 #include "IniFile.h"
@@ -42,10 +43,10 @@ void DatabaseStartup::resolvePath()
 {
     // One guarded block: the first failure ends it, and the path found so far is used from here on.
     QString error;
-    m_path = m_settings->readString(ShellTexts::SectionDatabase, ShellTexts::KeyFileName);
+    m_path = m_settings->readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName);
     if (m_path.isEmpty()) {
         m_path = defaultDatabasePath();
-        if (!m_settings->writeString(ShellTexts::SectionDatabase, ShellTexts::KeyFileName, m_path))
+        if (!m_settings->writeString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName, m_path))
             error = m_settings->errorString();
     }
     if (error.isEmpty())

@@ -1,4 +1,5 @@
 #include "MainFrm.h"
+#include "SettingsKeys.h"
 
 #include "Abrak.h"
 #include "Appearance.h"
@@ -490,7 +491,7 @@ void TMainForm::bindPlc()
     Plc->setTimeOut(500);
     // A PLC behind a port other than 502 (a simulator on a test machine) is named in the settings file.
     bool ok = false;
-    const int port = ::IniFile::toInteger(IniFile->readString(T::SectionPlc, T::KeyPort), &ok);
+    const int port = ::IniFile::toInteger(IniFile->readString(SettingsKeys::SectionPlc, SettingsKeys::KeyPort), &ok);
     if (ok && port > 0 && port <= 0xFFFF) {
         PlcLink->setPort(quint16(port));
         Plc->setPort(QString::number(port));

@@ -2,18 +2,10 @@
 
 #include <QString>
 
-// The shell's settings keys and user-visible texts, defined once. The Hungarian texts are the
+// The shell's user-visible texts and file names, defined once (settings-file keys: SettingsKeys.h). The Hungarian texts are the
 // station's own and stay character for character; the failure prefixes are what the error log
 // shows, so they are part of what operators and support people search for.
 namespace ShellTexts {
-
-// Settings file (beside the executable).
-inline const QString SectionDatabase = QStringLiteral("DATABASE");
-inline const QString KeyFileName = QStringLiteral("FILENAME");
-inline const QString SectionColor = QStringLiteral("COLOR");
-inline const QString KeyBackground = QStringLiteral("HÁTTÉR");
-inline const QString SectionPlc = QStringLiteral("PLC");
-inline const QString KeyPort = QStringLiteral("PORT");
 
 // The default database: the executable's folder + DatabaseFolder + '/' + DatabaseFile.
 inline const QString DatabaseFolder = QStringLiteral("ADATOK");

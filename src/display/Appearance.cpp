@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "SettingsKeys.h"
 
 #include "DBControls.h"
 #include "DataGrid.h"
@@ -132,7 +133,7 @@ void AppearancePanel::chooseWindowColor()
     m_board->setColor(color);
     // Written at once: the colour survives even when the scoreboard never closes normally. When the
     // file cannot be written the colour still stays on the scoreboard for this run.
-    if (!m_settings->writeInteger(T::SectionColor, T::KeyBackground, color))
+    if (!m_settings->writeInteger(SettingsKeys::SectionColor, SettingsKeys::KeyBackground, color))
         Dialogs::instance().message(m_settings->errorString());
 }
 

@@ -2,17 +2,14 @@
 
 #include <QString>
 
-// The scoreboard's and the appearance page's settings keys and captions, defined once. The
+// The scoreboard's and the appearance page's captions and layout section, defined once. The
 // Hungarian texts are the station's own and stay character for character.
 namespace ScoreboardTexts {
 
 inline const QString Caption = QStringLiteral("Lejtra eredményjelző");
 
-// Settings file beside the executable: the scoreboard's layout section and its background colour.
-// The section name is the window's class name.
+// The scoreboard's layout section in the settings file: the window's class name.
 inline const QString LayoutSection = QStringLiteral("TTVForm");
-inline const QString SectionColor = QStringLiteral("COLOR");
-inline const QString KeyBackground = QStringLiteral("HÁTTÉR");
 
 // The three button groups of the settings page.
 inline const QString GroupFont = QStringLiteral("Karakterkészlet");

@@ -1,4 +1,5 @@
 #include "TVFrm.h"
+#include "SettingsKeys.h"
 
 #include "AppPaths.h"
 #include "DataGrid.h"
@@ -351,7 +352,7 @@ void TTVForm::FormActivate()
 {
     splitHeight();
     // Read on every activation, so a value written by the settings page or by hand is taken.
-    setColor(m_settings->readInteger(ScoreboardTexts::SectionColor, ScoreboardTexts::KeyBackground, m_color));
+    setColor(m_settings->readInteger(SettingsKeys::SectionColor, SettingsKeys::KeyBackground, m_color));
 }
 
 bool TTVForm::event(QEvent *event)

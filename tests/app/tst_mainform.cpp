@@ -3,6 +3,7 @@
 // event memo and the PLC wiring (state caption, memo lines, settings edits, connecting).
 
 #include "AppPaths.h"
+#include "SettingsKeys.h"
 #include "Clock.h"
 #include "DockPanel.h"
 #include "DatabaseStartup.h"
@@ -223,7 +224,7 @@ private Q_SLOTS:
 
         QCOMPARE(s.statusTexts(), QStringList({T::StatusOpening, T::StatusCreating, T::StatusOpening}) + openTexts()
                                       + QStringList{QString()});
-        QCOMPARE(IniFile(settingsFile()).readString(T::SectionDatabase, T::KeyFileName), defaultDatabase());
+        QCOMPARE(IniFile(settingsFile()).readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName), defaultDatabase());
         QVERIFY(QFileInfo(path(QStringLiteral("ADATOK"))).isDir());
         QVERIFY(QFile::exists(defaultDatabase()));
         QStringList tables;
@@ -293,7 +294,7 @@ private Q_SLOTS:
         s.form->FormActivate();
         QCOMPARE(m_dialogs->texts(), QStringList());
         QVERIFY(QFile::exists(path(database)));
-        const QString stored = IniFile(settingsFile()).readString(T::SectionDatabase, T::KeyFileName);
+        const QString stored = IniFile(settingsFile()).readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName);
         QCOMPARE(stored, path(database));
         QCOMPARE(s.created(), 5);
         if (!writtenBack) {
@@ -303,7 +304,7 @@ private Q_SLOTS:
         }
         // What else the file held survives the write-back.
         if (settings.contains("HÁTTÉR"))
-            QCOMPARE(IniFile(settingsFile()).readInteger(T::SectionColor, T::KeyBackground, 0), 255);
+            QCOMPARE(IniFile(settingsFile()).readInteger(SettingsKeys::SectionColor, SettingsKeys::KeyBackground, 0), 255);
         s.verifyRunning();
     }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Sections and keys of the station's settings file (the .ini beside the executable), defined once
+// for every window that reads or writes it. They are written literally, accents included.
+namespace SettingsKeys {
+
+inline const QString SectionDatabase = QStringLiteral("DATABASE");
+inline const QString KeyFileName = QStringLiteral("FILENAME");
+
+// The scoreboard's background colour, written by the settings page, read by the scoreboard.
+inline const QString SectionColor = QStringLiteral("COLOR");
+inline const QString KeyBackground = QStringLiteral("HÁTTÉR");
+
+// Optional: the PLC's TCP port when it is not 502 (a simulator or a gateway).
+inline const QString SectionPlc = QStringLiteral("PLC");
+inline const QString KeyPort = QStringLiteral("PORT");
+
+} // namespace SettingsKeys
