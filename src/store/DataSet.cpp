@@ -177,6 +177,17 @@ bool DataSet::open()
 {
     if (isActive())
         return true;
+    if (!reload())
+        return false;
+    setState(State::Browse);
+    Q_EMIT rowsReset();
+    Q_EMIT currentChanged();
+    Q_EMIT afterScroll();
+    return true;
+}
+
+bool DataSet::reload()
+{
     QList<QVariantList> loaded;
     QString error;
     if (!loadRows(&loaded, &error)) {
@@ -196,10 +207,6 @@ bool DataSet::open()
     invalidateLookups();
     rebuildView();
     m_current = m_view.isEmpty() ? -1 : 0;
-    setState(State::Browse);
-    Q_EMIT rowsReset();
-    Q_EMIT currentChanged();
-    Q_EMIT afterScroll();
     return true;
 }
 
@@ -221,27 +228,10 @@ bool DataSet::requery()
 {
     if (isEditing())
         cancel();
-    const bool wasActive = isActive();
-    QList<QVariantList> loaded;
-    QString error;
-    if (!loadRows(&loaded, &error)) {
-        setError(error);
-        return false;
-    }
     // Reload in place so bound views see one reset, not a close and an open.
-    const QList<int> dataFields = dataFieldIndexes();
-    m_rows.clear();
-    for (QVariantList &values : loaded) {
-        values.resize(dataFields.size());
-        for (int d = 0; d < dataFields.size(); ++d)
-            values[d] = coerce(values.at(d), m_fields.at(dataFields.at(d)).type);
-        m_rows.append(Row{std::move(values)});
-    }
-    invalidateLookups();
-    rebuildView();
-    m_current = m_view.isEmpty() ? -1 : 0;
-    if (!wasActive)
-        setState(State::Browse);
+    if (!reload())
+        return false;
+    setState(State::Browse);
     Q_EMIT rowsReset();
     Q_EMIT currentChanged();
     Q_EMIT afterScroll();

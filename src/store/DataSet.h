@@ -115,6 +115,7 @@ private:
         QVariantList values;
     };
 
+    bool reload(); // loads every row and stands on the first
     QVariant rowValue(const Row &row, int fieldIndex) const;
     void rebuildView();
     bool rowPasses(const Row &row) const;
