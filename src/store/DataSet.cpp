@@ -1,6 +1,7 @@
 #include "DataSet.h"
 
 #include "RaceTime.h"
+#include "Texts.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -382,16 +383,16 @@ bool DataSet::setValue(const QString &fieldName, const QVariant &value)
 {
     const int f = fieldIndex(fieldName);
     if (f < 0) {
-        setError(QStringLiteral("%1: nincs ilyen mező: %2").arg(name(), fieldName));
+        setError(Texts::DataSetNoSuchField.arg(name(), fieldName));
         return false;
     }
     if (!isEditing() || m_current < 0) {
-        setError(QStringLiteral("%1: az adathalmaz nincs szerkesztés alatt").arg(name()));
+        setError(Texts::DataSetNotEditing.arg(name()));
         return false;
     }
     const int d = m_dataIndex.at(f);
     if (d < 0) {
-        setError(QStringLiteral("%1: a(z) %2 mező nem írható").arg(name(), fieldName));
+        setError(Texts::DataSetFieldReadOnly.arg(name(), fieldName));
         return false;
     }
     Row &row = m_rows[m_view.at(m_current)];
@@ -410,7 +411,7 @@ bool DataSet::setValue(const QString &fieldName, const QVariant &value)
 bool DataSet::append()
 {
     if (!isActive()) {
-        setError(QStringLiteral("%1: az adathalmaz zárva van").arg(name()));
+        setError(Texts::DataSetClosed.arg(name()));
         return false;
     }
     if (isEditing() && !post())
@@ -434,7 +435,7 @@ bool DataSet::append()
 bool DataSet::edit()
 {
     if (!isActive()) {
-        setError(QStringLiteral("%1: az adathalmaz zárva van").arg(name()));
+        setError(Texts::DataSetClosed.arg(name()));
         return false;
     }
     if (isEditing())
@@ -514,7 +515,7 @@ void DataSet::cancel()
 bool DataSet::remove()
 {
     if (!isActive() || m_current < 0) {
-        setError(QStringLiteral("%1: nincs törölhető rekord").arg(name()));
+        setError(Texts::DataSetNothingToDelete.arg(name()));
         return false;
     }
     if (m_state == State::Insert) {

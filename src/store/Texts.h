@@ -34,4 +34,11 @@ inline QString connectionString(const QString &path, const QString &password = D
     return ConnectionPrefix + path + ConnectionPasswordPart + password;
 }
 
+// Data-set errors (%1 the data set's name, %2 a field's name).
+inline const QString DataSetNoSuchField = QStringLiteral("%1: nincs ilyen mező: %2");
+inline const QString DataSetNotEditing = QStringLiteral("%1: az adathalmaz nincs szerkesztés alatt");
+inline const QString DataSetFieldReadOnly = QStringLiteral("%1: a(z) %2 mező nem írható");
+inline const QString DataSetClosed = QStringLiteral("%1: az adathalmaz zárva van");
+inline const QString DataSetNothingToDelete = QStringLiteral("%1: nincs törölhető rekord");
+
 } // namespace Texts
