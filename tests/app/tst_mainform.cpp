@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DockPanel.h"
 #include "DatabaseStartup.h"
+#include "Engine.h"
 #include "ErrorLog.h"
 #include "LaneCycle.h"
 #include "MainFrm.h"
@@ -324,6 +325,7 @@ private Q_SLOTS:
             << "unwritable"
             << QStringList{"UserDb directory error: ", "AdoCatalog create error: ", "Connection open error: "} + tables;
         QTest::newRow("path without a folder") << "nofolder" << QStringList{"UserDb directory error: "};
+        QTest::newRow("file locked by another program") << "locked" << QStringList{"Connection open error: "} + tables;
     }
 
     void badDatabaseIsLoggedAndStartUpGoesOn()
@@ -348,6 +350,17 @@ private Q_SLOTS:
             QDir::setCurrent(m_dir->path());
         }
 
+        // Another program holding the database exclusively, for as long as the start-up runs.
+        Engine locker;
+        if (kind == QLatin1String("locked")) {
+            QVERIFY(QDir().mkpath(path(QStringLiteral("ADATOK"))));
+            locker.setConnectionString(Texts::connectionString(defaultDatabase(), Texts::DatabasePassword));
+            QString error;
+            QVERIFY2(locker.createDatabase(&error) && locker.open(&error), qPrintable(error));
+            QVERIFY2(locker.execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"), &error), qPrintable(error));
+            QVERIFY2(locker.execute(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error));
+        }
+
         Station s;
         s.form->FormActivate();
 
@@ -369,6 +382,8 @@ private Q_SLOTS:
             for (const QString &text : shown)
                 QVERIFY(text.contains(QStringLiteral("A hibanapló nem írható")));
         }
+        if (kind == QLatin1String("locked"))
+            QVERIFY2(shown.first().contains(QStringLiteral("locked")), qPrintable(shown.first()));
         if (kind == QLatin1String("nofolder")) {
             QVERIFY(QFile::exists(path(QStringLiteral("Lejtra.mdb"))));
             QCOMPARE(s.created(), 5);
