@@ -39,10 +39,8 @@ void ScoreText::checkFace()
     m_embolden = std::max(1, pixels / 24);
 }
 
-void ScoreText::paintEvent(QPaintEvent *event)
+void ScoreText::paintEvent(QPaintEvent *)
 {
-    if (m_embolden == 0)
-        return DBText::paintEvent(event);
     // An outline costs more than cached glyphs, so the drawn text is kept and used again until
     // what it shows changes.
     const qreal ratio = devicePixelRatioF();
@@ -54,16 +52,24 @@ void ScoreText::paintEvent(QPaintEvent *event)
         m_cache = QPixmap((size() * ratio).expandedTo(QSize(1, 1)));
         m_cache.setDevicePixelRatio(ratio);
         m_cache.fill(Qt::transparent);
-        // The text's outline, filled and stroked: the stroke widens every line by m_embolden
-        // pixels. The outline carries the slant of an italic that the face makes up.
+        // The text's outline, filled, and stroked when the face needs thickening: the stroke widens
+        // every line by m_embolden pixels. The outline carries the slant of an italic that the face makes up.
         const QFontMetricsF metrics(font());
         const QRectF box = metrics.boundingRect(QRectF(contentsRect()), int(alignment()) | Qt::TextSingleLine, text());
         QPainterPath outline;
         outline.addText(QPointF(box.left(), box.top() + metrics.ascent()), font(), text());
+        // Some faces (Wine's Tahoma among them) report an ascent lower than their digits reach: keep
+        // the ink inside the element instead of cutting the tops of the numbers off.
+        const qreal inkTop = outline.boundingRect().top() - m_embolden / 2.0;
+        if (inkTop < contentsRect().top())
+            outline.translate(0, contentsRect().top() - inkTop);
         QPainter p(&m_cache);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor ink = palette().color(QPalette::WindowText);
-        p.setPen(QPen(ink, m_embolden, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (m_embolden > 0)
+            p.setPen(QPen(ink, m_embolden, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        else
+            p.setPen(Qt::NoPen);
         p.setBrush(ink);
         p.drawPath(outline);
     }

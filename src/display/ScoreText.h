@@ -7,7 +7,8 @@
 // The scoreboard's big data-bound texts (start numbers and times). A bold font whose bold face
 // draws the same outlines as the regular one (Wine's Tahoma Bold, which the station registers where
 // Windows' Tahoma is missing, carries bold widths but regular strokes) is thickened here, so the
-// numbers look as heavy from across the room as the design meant them.
+// numbers look as heavy from across the room as the design meant them. The text is drawn from its
+// outline, kept whole inside the element even where a face reports too small an ascent.
 class ScoreText : public DBText
 {
     Q_OBJECT
@@ -25,6 +26,6 @@ private:
     void checkFace();
 
     int m_embolden = 0;
-    QPixmap m_cache; // the thickened text, redrawn when m_cacheKey changes
+    QPixmap m_cache; // the drawn text, redrawn when m_cacheKey changes
     QString m_cacheKey;
 };
