@@ -1,6 +1,7 @@
 #include "DBControls.h"
 #include "fixtures.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +48,27 @@ private Q_SLOTS:
         edit.commit();
         QCOMPARE(committed.count(), 1);
         QCOMPARE(people.value(QStringLiteral("Név")).toString(), QStringLiteral("Bo"));
+    }
+
+    void focusedMemoShowingARecordIsNotTyping()
+    {
+        MemDataSet people(QStringLiteral("CsuszokT"));
+        fillParticipants(people, {{1, QStringLiteral("Anna")}, {2, QStringLiteral("Béla")}});
+        DataSource source(QStringLiteral("CsuszokS"), &people);
+        QWidget window;
+        auto *memo = new DBMemo(&window);
+        memo->bind(&source, QStringLiteral("Név"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        people.first();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Anna"));
+        QCOMPARE(people.state(), DataSet::State::Browse); // showing another row starts no editing
+        QTest::keyClicks(memo, QStringLiteral("!"));
+        QCOMPARE(people.state(), DataSet::State::Edit); // typing does
+        memo->commit();
+        QCOMPARE(people.value(QStringLiteral("Név")).toString(), memo->toPlainText());
     }
 
     void spinEditWritesEveryChange()
