@@ -232,10 +232,16 @@ QWidget *TMainForm::buildRacePage()
     Splitter3 = addColumn(Rangsor2Panel, 239, QStringLiteral("Splitter3"));
     RaceColumns->addDocked(CsuszasokPanel, DockPanel::Dock::Fill);
 
+    RaceNotices = named(new QWidget(page), QStringLiteral("RaceNotices"));
+    auto *notices = new QVBoxLayout(RaceNotices);
+    notices->setContentsMargins(0, 0, 0, 0);
+    notices->setSpacing(0);
+
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
+    layout->addWidget(RaceNotices);
     layout->addWidget(RaceColumns, 1);
     return page;
 }
@@ -402,6 +408,12 @@ QWidget *TMainForm::buildSettingsPage()
     auto *appearance = new QVBoxLayout(Panel3);
     appearance->setContentsMargins(0, 0, 0, 0);
 
+    SettingsExtras = named(new QFrame(page), QStringLiteral("SettingsExtras"));
+    auto *extras = new QVBoxLayout(SettingsExtras);
+    extras->setContentsMargins(0, 0, 0, 0);
+    extras->addStretch(1);
+    SettingsExtras->hide(); // shown once a group is added to it
+
     Memo = named(new QPlainTextEdit(page), QStringLiteral("Memo"));
     Memo->setReadOnly(true);
     Memo->setMaximumBlockCount(MemoLineLimit);
@@ -413,6 +425,7 @@ QWidget *TMainForm::buildSettingsPage()
     layout->setSpacing(0);
     layout->addWidget(Panel1);
     layout->addWidget(Panel3);
+    layout->addWidget(SettingsExtras);
     layout->addWidget(Memo, 1);
     return page;
 }
@@ -722,6 +735,20 @@ void TMainForm::CsuszokTAfterInsert()
 void TMainForm::VersenyTAfterScroll()
 {
     RaceArchiver->VersenyTAfterScroll();
+}
+
+void TMainForm::addRaceNotice(QWidget *notice)
+{
+    notice->setParent(RaceNotices);
+    RaceNotices->layout()->addWidget(notice);
+}
+
+void TMainForm::addSettingsGroup(QWidget *group)
+{
+    auto *column = static_cast<QVBoxLayout *>(SettingsExtras->layout());
+    group->setParent(SettingsExtras);
+    column->insertWidget(column->count() - 1, group); // above the closing stretch
+    SettingsExtras->show();
 }
 
 void TMainForm::addMemoLine(const QString &line)

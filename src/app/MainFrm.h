@@ -87,6 +87,11 @@ public:
     void CsuszokTAfterInsert();
     void VersenyTAfterScroll();
 
+    // Puts a notice below the race page's tool bar (under those added before it).
+    void addRaceNotice(QWidget *notice);
+    // Puts a group of further settings into the SettingsExtras column (under those added before it).
+    void addSettingsGroup(QWidget *group);
+
     // Appends one line at the end of the event memo (it keeps the newest MemoLineLimit lines).
     void addMemoLine(const QString &line);
     // Shows a text in the status line (and offers it through statusShown).
@@ -134,6 +139,9 @@ public:
     QToolButton *ToolButton7;
     QWidget *ToolButton6;
     QButtonGroup *ModeButtons;
+    // Notices between the tool bar and the columns (link warnings, runs not yet stored, doubtful
+    // times); each notice hides itself when it has nothing to say.
+    QWidget *RaceNotices;
 
     // Race page: participants, the two slide columns, the runs.
     DockPanel *RaceColumns; // the four columns below the tool bar
@@ -195,6 +203,7 @@ public:
     QSpinBox *Answer2;
     QSpinBox *Answer3;
     QWidget *Panel3; // the scoreboard appearance buttons go into its layout
+    QWidget *SettingsExtras; // a column of further settings groups, between Panel3 and the memo
     QPlainTextEdit *Memo;
 
 Q_SIGNALS:
