@@ -67,8 +67,8 @@ inline const QString Overwrite = QStringLiteral("A fájl már létezik:\r%1\r\rF
 inline const QString SaveFailed = QStringLiteral("Nem sikerült menteni a fájlt:\r%1\r\r%2");
 inline const QString FolderMissing = QStringLiteral("A mappa nem létezik.");
 inline const QString PathIsFolder = QStringLiteral("Ezen a néven egy mappa van.");
-inline const QString CannotOpen = QStringLiteral("A fájl nem nyitható meg írásra: írásvédett, vagy egy másik program "
-                                                 "használja.");
+inline const QString CannotOpen = QStringLiteral("A fájl nem nyitható meg írásra: írásvédett, túl hosszú a neve, vagy egy "
+                                                 "másik program használja.");
 inline const QString WriteIncomplete = QStringLiteral("A fájl írása nem fejeződött be (megtelt a lemez?). "
                                                       "Ha volt korábbi fájl, az változatlan maradt.");
 inline const QString PrintFailed = QStringLiteral("Nem sikerült nyomtatni: a nyomtató nem fogadta a dokumentumot.");
