@@ -91,22 +91,22 @@ void CertificateDocument::paint(QPainter &painter, QPagedPaintDevice &device) co
         };
 
         painter.setPen(FrameColor);
-        qreal y = mm(18);
-        y += centred(font(40, true), T::CertificateTitle, 1, y) + mm(4);
+        qreal y = mm(20);
+        y += centred(font(44, true), T::CertificateTitle, 1, y) + mm(5);
         painter.setPen(Qt::black);
-        y += centred(font(18), m_model.raceName(), 2, y) + mm(12);
+        y += centred(font(20), m_model.raceName(), 2, y) + mm(22);
         if (m_rows.isEmpty()) {
-            centred(font(18), T::NoResults, 1, y);
+            centred(font(20), T::NoResults, 1, y);
             continue;
         }
         const int row = m_rows.at(page);
-        y += centred(font(36, true), m_model.text(row, Column::Name), 2, y) + mm(8);
+        y += centred(font(40, true), m_model.text(row, Column::Name), 2, y) + mm(10);
         const int place = m_model.text(row, Column::Place).toInt();
         painter.setPen(PlaceColors[place - 1]);
-        y += centred(font(28, true), T::CertificatePlace.arg(place), 1, y) + mm(4);
+        y += centred(font(30, true), T::CertificatePlace.arg(place), 1, y) + mm(8);
         painter.setPen(Qt::black);
-        y += centred(font(18), slideTitle(row), 1, y) + mm(2);
-        centred(font(18), T::CertificateTime.arg(m_model.text(row, Column::BestTime)), 1, y);
-        centred(font(14), date, 1, height - mm(22));
+        y += centred(font(20), slideTitle(row), 1, y) + mm(3);
+        centred(font(20), T::CertificateTime.arg(m_model.text(row, Column::BestTime)), 1, y);
+        centred(font(14), date, 1, height - mm(24));
     }
 }

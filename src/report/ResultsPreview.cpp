@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -49,7 +50,7 @@ ResultsPreview::ResultsPreview(QPrinter *printer, QList<Choice> choices, QWidget
     m_preview = findChild<QPrintPreviewWidget *>();
     QToolBar *bar = findChild<QToolBar *>();
 
-    ListKind = new QComboBox(bar);
+    ListKind = new QComboBox(this);
     ListKind->setObjectName(QStringLiteral("ListKind"));
     ListKind->setAccessibleName(T::ListLabel.trimmed());
     ListKind->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -93,8 +94,7 @@ void ResultsPreview::adaptToolBar(QToolBar *bar)
                  {"Zoom in", T::PreviewZoomIn},            {"Zoom out", T::PreviewZoomOut},
                  {"Show single page", T::PreviewSinglePage}, {"Show facing pages", T::PreviewFacingPages},
                  {"Show overview of all pages", T::PreviewAllPages}};
-    const QList<QAction *> own = bar->actions();
-    for (QAction *a : own) {
+    for (QAction *a : bar->actions()) {
         const QString text = a->text();
         if (text == toolkitText("Print")) {
             // Ours prints through the station's printer dialog and keeps the preview open.
@@ -110,19 +110,27 @@ void ResultsPreview::adaptToolBar(QToolBar *bar)
         }
     }
 
-    QAction *first = own.value(0);
-    auto *label = new QLabel(T::ListLabel, bar);
+    // The list and the ways out get a tool bar of their own, above the toolkit's page buttons.
+    auto *window = qobject_cast<QMainWindow *>(bar->parentWidget());
+    auto *own = new QToolBar(window);
+    own->setObjectName(QStringLiteral("ResultsToolBar"));
+    own->setMovable(false);
+    auto *label = new QLabel(T::ListLabel, own);
     label->setBuddy(ListKind);
-    bar->insertWidget(first, label);
-    bar->insertWidget(first, ListKind);
-    bar->insertSeparator(first);
-    bar->addSeparator();
+    ListKind->setParent(own);
+    own->addWidget(label);
+    own->addWidget(ListKind);
+    own->addSeparator();
     for (QAction *a : {PrintAction, SavePdfAction, SaveCsvAction}) {
-        bar->addAction(a);
-        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a))) {
+        own->addAction(a);
+        if (auto *button = qobject_cast<QToolButton *>(own->widgetForAction(a))) {
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setObjectName(a->objectName() + QStringLiteral("Button"));
         }
+    }
+    if (window) {
+        window->insertToolBar(bar, own);
+        window->insertToolBarBreak(bar);
     }
 }
 

@@ -12,10 +12,11 @@ class QToolBar;
 class ReportDocument;
 class ResultsModel;
 
-// The print preview of a race's results: the toolkit's preview with the lists to choose from in its
-// tool bar ("ListKind"), and the operator's three ways out: print, save as PDF, save as CSV. The
-// page orientation follows the chosen list (certificates are landscape), so the toolkit's
-// orientation and page setup buttons are hidden; its other buttons get Hungarian tool tips.
+// The print preview of a race's results: the toolkit's preview with a tool bar of ours above its
+// own ("ResultsToolBar"): the lists to choose from ("ListKind") and the operator's three ways out,
+// print, save as PDF, save as CSV. The page orientation follows the chosen list (certificates are
+// landscape), so the toolkit's orientation and page setup buttons are hidden, and so is its print
+// button, which would open a printer dialog past the seam; its other buttons speak Hungarian.
 //
 // The printer, file and overwrite dialogs and every message go through the station's dialog seam;
 // a failed save or print is one message and leaves the preview open.
