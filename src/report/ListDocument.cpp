@@ -4,11 +4,13 @@
 #include "ResultsModel.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 
@@ -24,6 +26,100 @@ const QColor HeaderFill(220, 220, 220);
 const QColor StripeFill(242, 242, 242);
 const QColor RuleColor(120, 120, 120);
 const QColor NoteColor(90, 90, 90);
+
+// Sets one-line texts in one font on one device. A list repeats a few shapes many thousand times
+// (digits, colons, the same names), and running the toolkit's full shaping for each cell costs most
+// of a long list's time: a text of plain letters (accented ones included), digits and punctuation is
+// set here from the face's own glyphs and kerned advances, once per distinct text, and drawn as a
+// glyph run. A text with a character the face lacks, a combining mark or right-to-left script, and
+// any text too wide for its place, goes through the toolkit's layout (fallback faces, elision).
+class TextSetter
+{
+public:
+    TextSetter(const QFont &font, const QPagedPaintDevice &device)
+        : m_font(font)
+        , m_metrics(font, &device)
+        , m_raw(QRawFont::fromFont(font))
+    {
+        m_raw.setPixelSize(font.pointSizeF() * device.logicalDpiY() / 72);
+    }
+
+    const QFont &font() const { return m_font; }
+    qreal lineSpacing() const { return m_metrics.lineSpacing(); }
+    qreal advance(const QString &text) const { return set(text).advance; }
+
+    // Draws `text` between `left` and `right` with its top at `top`.
+    void draw(QPainter &painter, const QString &text, qreal left, qreal right, qreal top, Qt::Alignment alignment) const
+    {
+        const Set &s = set(text);
+        const qreal room = right - left;
+        QString shown = text;
+        qreal advance = s.advance;
+        if (advance > room) {
+            shown = m_metrics.elidedText(text, Qt::ElideRight, room);
+            advance = m_metrics.horizontalAdvance(shown);
+        }
+        qreal x = left;
+        if (alignment & Qt::AlignRight)
+            x = right - advance;
+        else if (alignment & Qt::AlignHCenter)
+            x = left + (room - advance) / 2;
+        const QPointF baseline(x, top + m_metrics.ascent());
+        if (s.simple && shown.size() == text.size()) {
+            painter.drawGlyphRun(baseline, s.run);
+        } else {
+            painter.setFont(m_font);
+            painter.drawText(baseline, shown);
+        }
+    }
+
+private:
+    struct Set
+    {
+        QGlyphRun run;
+        qreal advance = 0;
+        bool simple = false;
+    };
+
+    static bool plain(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.isSurrogate() || c.isMark() || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+                return false;
+        }
+        return true;
+    }
+
+    const Set &set(const QString &text) const
+    {
+        const auto known = m_sets.constFind(text);
+        if (known != m_sets.constEnd())
+            return *known;
+        Set s;
+        const QList<quint32> glyphs = m_raw.isValid() && plain(text) ? m_raw.glyphIndexesForString(text) : QList<quint32>();
+        if (!glyphs.isEmpty() && !glyphs.contains(0)) {
+            const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+            QList<QPointF> positions;
+            positions.reserve(glyphs.size());
+            for (const QPointF &a : advances) {
+                positions.append(QPointF(s.advance, 0));
+                s.advance += a.x();
+            }
+            s.run.setRawFont(m_raw);
+            s.run.setGlyphIndexes(glyphs);
+            s.run.setPositions(positions);
+            s.simple = true;
+        } else {
+            s.advance = m_metrics.horizontalAdvance(text);
+        }
+        return *m_sets.insert(text, s);
+    }
+
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    QRawFont m_raw;
+    mutable QHash<QString, Set> m_sets;
+};
 
 // One printed column of the table.
 struct PrintedColumn
@@ -51,18 +147,12 @@ public:
     Layout(const ResultsModel &model, const QPagedPaintDevice &device)
         : model(model)
         , device(device)
-        , titleFont(ReportDocument::font(16, true))
-        , subFont(ReportDocument::font(11))
-        , headFont(ReportDocument::font(9.5))
-        , bodyFont(ReportDocument::font(10))
-        , sectionFont(ReportDocument::font(11, true))
-        , footFont(ReportDocument::font(9))
-        , titleMetrics(titleFont, &device)
-        , subMetrics(subFont, &device)
-        , headMetrics(headFont, &device)
-        , bodyMetrics(bodyFont, &device)
-        , sectionMetrics(sectionFont, &device)
-        , footMetrics(footFont, &device)
+        , title(ReportDocument::font(16, true), device)
+        , sub(ReportDocument::font(11), device)
+        , head(ReportDocument::font(9.5), device)
+        , body(ReportDocument::font(10), device)
+        , heading(ReportDocument::font(11, true), device)
+        , foot(ReportDocument::font(9), device)
         , width(device.width())
         , height(device.height())
         , padX(mm(1.5))
@@ -77,8 +167,7 @@ public:
 
     const ResultsModel &model;
     const QPagedPaintDevice &device;
-    const QFont titleFont, subFont, headFont, bodyFont, sectionFont, footFont;
-    const QFontMetricsF titleMetrics, subMetrics, headMetrics, bodyMetrics, sectionMetrics, footMetrics;
+    const TextSetter title, sub, head, body, heading, foot;
     const qreal width;
     const qreal height;
     const qreal padX;
@@ -106,9 +195,9 @@ private:
                 nameColumn = int(columns.size());
             } else {
                 // As wide as its widest text, within limits; a wider text is elided.
-                qreal natural = headMetrics.horizontalAdvance(ResultsModel::columnTitle(kind));
+                qreal natural = head.advance(ResultsModel::columnTitle(kind));
                 for (int r = 0; r < model.rowCount(); ++r)
-                    natural = std::max(natural, bodyMetrics.horizontalAdvance(model.text(r, c)));
+                    natural = std::max(natural, body.advance(model.text(r, c)));
                 // A little slack, so that measuring again never finds the widest text too wide.
                 column.width = std::clamp(natural + 2 * padX + mm(0.5), mm(MinColumnMm), mm(MaxColumnMm));
                 fixed += column.width;
@@ -123,31 +212,31 @@ private:
         for (PrintedColumn &column : columns) {
             column.x = x;
             x += column.width;
-            column.title = ReportDocument::wrapLines(ResultsModel::columnTitle(column.kind), headFont, device,
+            column.title = ReportDocument::wrapLines(ResultsModel::columnTitle(column.kind), head.font(), device,
                                                      column.width - 2 * padX, HeaderLines);
             titleLines = std::max(titleLines, int(column.title.size()));
         }
-        headRowHeight = titleLines * headMetrics.lineSpacing() + 2 * padY;
+        headRowHeight = titleLines * head.lineSpacing() + 2 * padY;
     }
 
     void measureItems()
     {
-        const qreal line = bodyMetrics.lineSpacing();
+        const qreal line = body.lineSpacing();
         const int nameModelColumn = nameColumn >= 0 ? columns.at(nameColumn).modelColumn : -1;
         const qreal nameWidth = nameColumn >= 0 ? columns.at(nameColumn).width - 2 * padX : 0;
         items.reserve(model.rowCount() + 2 * model.sections().size());
         for (int s = 0; s < model.sections().size(); ++s) {
             const ResultsModel::Section &section = model.sections().at(s);
             if (!section.title.isEmpty())
-                items.append({Item::Type::Heading, s, sectionMetrics.lineSpacing() + mm(4)});
+                items.append({Item::Type::Heading, s, heading.lineSpacing() + mm(4)});
             if (section.count == 0)
                 items.append({Item::Type::Empty, s, line + 2 * padY});
             for (int r = section.first; r < section.first + section.count; ++r) {
                 int lines = 1;
                 if (nameModelColumn >= 0) {
                     const QString name = model.text(r, nameModelColumn);
-                    if (bodyMetrics.horizontalAdvance(name) > nameWidth) {
-                        const QStringList wrapped = ReportDocument::wrapLines(name, bodyFont, device, nameWidth, NameLines);
+                    if (body.advance(name) > nameWidth) {
+                        const QStringList wrapped = ReportDocument::wrapLines(name, body.font(), device, nameWidth, NameLines);
                         wrappedNames.insert(r, wrapped);
                         lines = int(wrapped.size());
                     }
@@ -159,8 +248,8 @@ private:
 
     void paginate()
     {
-        topBlock = titleMetrics.lineSpacing() + subMetrics.lineSpacing() + mm(4);
-        footBlock = footMetrics.lineSpacing() + mm(3);
+        topBlock = title.lineSpacing() + sub.lineSpacing() + mm(4);
+        footBlock = foot.lineSpacing() + mm(3);
         const qreal room = height - topBlock - headRowHeight - footBlock;
         int first = 0;
         qreal used = 0;
@@ -180,21 +269,6 @@ private:
     }
 };
 
-void drawLine(QPainter &painter, const QFontMetricsF &metrics, const QString &text, qreal left, qreal right,
-              qreal top, Qt::Alignment alignment)
-{
-    const qreal advance = metrics.horizontalAdvance(text);
-    QString shown = text;
-    qreal x = left;
-    if (advance > right - left)
-        shown = metrics.elidedText(text, Qt::ElideRight, right - left);
-    else if (alignment & Qt::AlignRight)
-        x = right - advance;
-    else if (alignment & Qt::AlignHCenter)
-        x = left + (right - left - advance) / 2;
-    painter.drawText(QPointF(x, top + metrics.ascent()), shown);
-}
-
 void paintPage(QPainter &painter, const Layout &l, int page)
 {
     const ResultsModel &model = l.model;
@@ -202,15 +276,12 @@ void paintPage(QPainter &painter, const Layout &l, int page)
 
     // The race, the list and the date; then a rule.
     painter.setPen(Qt::black);
-    painter.setFont(l.titleFont);
-    drawLine(painter, l.titleMetrics, model.raceName(), 0, l.width, y, Qt::AlignLeft);
-    y += l.titleMetrics.lineSpacing();
-    painter.setFont(l.subFont);
+    l.title.draw(painter, model.raceName(), 0, l.width, y, Qt::AlignLeft);
+    y += l.title.lineSpacing();
     const QString date = ReportDocument::dateText(model.raceDate());
-    const qreal dateWidth = l.subMetrics.horizontalAdvance(date);
-    drawLine(painter, l.subMetrics, model.title(), 0, l.width - dateWidth - l.mm(5), y, Qt::AlignLeft);
-    drawLine(painter, l.subMetrics, date, 0, l.width, y, Qt::AlignRight);
-    y += l.subMetrics.lineSpacing() + l.mm(1.5);
+    l.sub.draw(painter, model.title(), 0, l.width - l.sub.advance(date) - l.mm(5), y, Qt::AlignLeft);
+    l.sub.draw(painter, date, 0, l.width, y, Qt::AlignRight);
+    y += l.sub.lineSpacing() + l.mm(1.5);
     painter.setPen(QPen(RuleColor, l.mm(0.3)));
     painter.drawLine(QPointF(0, y), QPointF(l.width, y));
     y = l.topBlock;
@@ -218,31 +289,26 @@ void paintPage(QPainter &painter, const Layout &l, int page)
     // Column titles.
     painter.fillRect(QRectF(0, y, l.width, l.headRowHeight), HeaderFill);
     painter.setPen(Qt::black);
-    painter.setFont(l.headFont);
     for (const PrintedColumn &c : l.columns) {
         qreal top = y + l.padY;
         for (const QString &line : c.title) {
-            drawLine(painter, l.headMetrics, line, c.x + l.padX, c.x + c.width - l.padX, top, ResultsModel::alignment(c.kind));
-            top += l.headMetrics.lineSpacing();
+            l.head.draw(painter, line, c.x + l.padX, c.x + c.width - l.padX, top, ResultsModel::alignment(c.kind));
+            top += l.head.lineSpacing();
         }
     }
     y += l.headRowHeight;
 
     // Rows, headings and notes.
     const auto [first, last] = l.pages.at(page);
-    painter.setFont(l.bodyFont);
     for (int i = first; i < last; ++i) {
         const Item &item = l.items.at(i);
         switch (item.type) {
         case Item::Type::Heading:
-            painter.setFont(l.sectionFont);
-            drawLine(painter, l.sectionMetrics, model.sections().at(item.index).title, l.padX, l.width, y + l.mm(2.5),
-                     Qt::AlignLeft);
-            painter.setFont(l.bodyFont);
+            l.heading.draw(painter, model.sections().at(item.index).title, l.padX, l.width, y + l.mm(2.5), Qt::AlignLeft);
             break;
         case Item::Type::Empty:
             painter.setPen(NoteColor);
-            drawLine(painter, l.bodyMetrics, ReportTexts::NoResults, l.padX, l.width, y + l.padY, Qt::AlignLeft);
+            l.body.draw(painter, ReportTexts::NoResults, l.padX, l.width, y + l.padY, Qt::AlignLeft);
             painter.setPen(Qt::black);
             break;
         case Item::Type::Row: {
@@ -257,13 +323,13 @@ void paintPage(QPainter &painter, const Layout &l, int page)
                 const Qt::Alignment alignment = ResultsModel::alignment(column.kind);
                 const auto wrapped = c == l.nameColumn ? l.wrappedNames.constFind(row) : l.wrappedNames.constEnd();
                 if (wrapped == l.wrappedNames.constEnd()) {
-                    drawLine(painter, l.bodyMetrics, model.text(row, column.modelColumn), left, right, y + l.padY, alignment);
+                    l.body.draw(painter, model.text(row, column.modelColumn), left, right, y + l.padY, alignment);
                     continue;
                 }
                 qreal top = y + l.padY;
                 for (const QString &line : *wrapped) {
-                    drawLine(painter, l.bodyMetrics, line, left, right, top, alignment);
-                    top += l.bodyMetrics.lineSpacing();
+                    l.body.draw(painter, line, left, right, top, alignment);
+                    top += l.body.lineSpacing();
                 }
             }
             break;
@@ -273,9 +339,8 @@ void paintPage(QPainter &painter, const Layout &l, int page)
     }
 
     // The page number.
-    painter.setFont(l.footFont);
-    drawLine(painter, l.footMetrics, ReportTexts::PageNumber.arg(page + 1).arg(l.pages.size()), 0, l.width,
-             l.height - l.footMetrics.lineSpacing(), Qt::AlignHCenter);
+    l.foot.draw(painter, ReportTexts::PageNumber.arg(page + 1).arg(l.pages.size()), 0, l.width,
+                l.height - l.foot.lineSpacing(), Qt::AlignHCenter);
 }
 
 } // namespace

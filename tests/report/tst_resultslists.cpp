@@ -41,6 +41,42 @@ void showPreview(ResultsPreview &preview, int *pages)
     *pages = preview.previewWidget()->pageCount();
 }
 
+// What the preview showed when "Lista" opened it.
+struct Opened
+{
+    QString title;
+    QWidget *parent = nullptr;
+    QString raceName;
+    QDate raceDate;
+    QStringList offered;
+    int pages = 0;          // of the chosen list, as the preview drew it
+    bool stayedOpen = false; // after the save
+};
+
+// Answers the next modal window as the operator would: the preview, on it the list `kind` (an index
+// of the choice; -1 the last), saved with `action` under `path`, then closed.
+void answerPreview(ScriptedDialogs &dialogs, int kind, QAction *ResultsPreview::*action, const QString &path, Opened *seen)
+{
+    dialogs.answerModal([&dialogs, kind, action, path, seen](QDialog &dialog) {
+        auto *preview = qobject_cast<ResultsPreview *>(&dialog);
+        if (!preview)
+            return int(QDialog::Rejected);
+        seen->title = preview->windowTitle();
+        seen->parent = preview->parentWidget();
+        seen->raceName = preview->currentModel().raceName();
+        seen->raceDate = preview->currentModel().raceDate();
+        for (int i = 0; i < preview->ListKind->count(); ++i)
+            seen->offered << preview->ListKind->itemText(i);
+        preview->ListKind->setCurrentIndex(kind < 0 ? preview->ListKind->count() - 1 : kind);
+        showPreview(*preview, &seen->pages);
+        dialogs.answerSaveFileName(path);
+        click(*preview, preview->*action);
+        seen->stayedOpen = preview->isVisible();
+        preview->reject();
+        return preview->result();
+    });
+}
+
 QStringList csvLines(const QString &path)
 {
     QFile file(path);
@@ -159,40 +195,19 @@ void TestResultsLists::listPreviewsTheLiveRace()
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Lista"));
 
     const QString csv = m_dir->filePath(QStringLiteral("verseny.csv"));
-    QString title;
-    QWidget *parent = nullptr;
-    QString raceName;
-    QDate raceDate;
-    QStringList offered;
-    int pages = 0;
-    m_dialogs->answerModal([&](QDialog &dialog) {
-        auto *preview = qobject_cast<ResultsPreview *>(&dialog);
-        if (!preview)
-            return int(QDialog::Rejected);
-        title = preview->windowTitle();
-        parent = preview->parentWidget();
-        raceName = preview->currentModel().raceName();
-        raceDate = preview->currentModel().raceDate();
-        for (int i = 0; i < preview->ListKind->count(); ++i)
-            offered << preview->ListKind->itemText(i);
-        showPreview(*preview, &pages);
-        // Both slides on one list, saved as CSV.
-        preview->ListKind->setCurrentIndex(2);
-        m_dialogs->answerSaveFileName(csv);
-        click(*preview, preview->SaveCsvAction);
-        preview->accept();
-        return preview->result();
-    });
+    Opened seen;
+    // Both slides on one list, saved as CSV.
+    answerPreview(*m_dialogs, 2, &ResultsPreview::SaveCsvAction, csv, &seen);
     QTest::mouseClick(m_form->ToolButton4, Qt::LeftButton);
 
     QCOMPARE(m_dialogs->calls().first().kind, ScriptedDialogs::Kind::Modal);
-    QCOMPARE(title, QStringLiteral("Nyomtatási kép – Aktuális verseny"));
-    QCOMPARE(parent, m_form.get());
-    QCOMPARE(raceName, QStringLiteral("Aktuális verseny"));
-    QCOMPARE(raceDate, Now.date());
-    QCOMPARE(offered, (QStringList{"Piros csúszda rangsora", "Sárga csúszda rangsora", "Mindkét csúszda rangsora",
-                                   "A nap összes csúszása"}));
-    QCOMPARE(pages, 1);
+    QCOMPARE(seen.title, QStringLiteral("Nyomtatási kép – Aktuális verseny"));
+    QCOMPARE(seen.parent, m_form.get());
+    QCOMPARE(seen.raceName, QStringLiteral("Aktuális verseny"));
+    QCOMPARE(seen.raceDate, Now.date());
+    QCOMPARE(seen.offered, (QStringList{"Piros csúszda rangsora", "Sárga csúszda rangsora", "Mindkét csúszda rangsora",
+                                        "A nap összes csúszása"}));
+    QCOMPARE(seen.pages, 1);
     QCOMPARE(csvLines(csv), (QStringList{"Csúszda;Helyezés;Rajtszám;Név;Legjobb idő;Csúszások",
                                          "piros;1;2;Őrsi Ödön;11:990;1", "piros;2;1;Kiss Éva;12:340;1",
                                          "piros;3;3;Tűzoltó Ágnes;1:01:230;1", "sárga;1;2;Őrsi Ödön;15:000;1"}));
@@ -218,30 +233,15 @@ void TestResultsLists::archiveListOffersTheCertificates()
     QVERIFY(m_form->ArchiveListButton->isVisible());
 
     const QString pdf = m_dir->filePath(QStringLiteral("oklevelek.pdf"));
-    QString title;
-    QStringList offered;
-    int pages = 0;
-    m_dialogs->answerModal([&](QDialog &dialog) {
-        auto *preview = qobject_cast<ResultsPreview *>(&dialog);
-        if (!preview)
-            return int(QDialog::Rejected);
-        title = preview->windowTitle();
-        for (int i = 0; i < preview->ListKind->count(); ++i)
-            offered << preview->ListKind->itemText(i);
-        preview->ListKind->setCurrentIndex(preview->ListKind->count() - 1);
-        showPreview(*preview, &pages);
-        m_dialogs->answerSaveFileName(pdf);
-        click(*preview, preview->SavePdfAction);
-        preview->reject();
-        return preview->result();
-    });
+    Opened seen;
+    answerPreview(*m_dialogs, -1, &ResultsPreview::SavePdfAction, pdf, &seen);
     QTest::mouseClick(m_form->ArchiveListButton, Qt::LeftButton);
 
-    QCOMPARE(title, QStringLiteral("Nyomtatási kép – Nyári Kupa"));
-    QCOMPARE(offered, (QStringList{"Piros csúszda rangsora", "Sárga csúszda rangsora", "Mindkét csúszda rangsora",
-                                   "Oklevelek (1–3. helyezettek)"}));
+    QCOMPARE(seen.title, QStringLiteral("Nyomtatási kép – Nyári Kupa"));
+    QCOMPARE(seen.offered, (QStringList{"Piros csúszda rangsora", "Sárga csúszda rangsora", "Mindkét csúszda rangsora",
+                                        "Oklevelek (1–3. helyezettek)"}));
     // Three placed on the red slide, one on the yellow.
-    QCOMPARE(pages, 4);
+    QCOMPARE(seen.pages, 4);
     const PdfFile certificates(pdf);
     QCOMPARE(certificates.pageCount(), 4);
     const QStringList texts = certificates.pages(PdfFile::Mode::Raw);
@@ -264,20 +264,11 @@ void TestResultsLists::failedSaveLeavesTheStationAsItWas()
     startStation();
     enterRace();
     const QString gone = m_dir->filePath(QStringLiteral("pendrive/lista.pdf"));
-    bool stillOpen = false;
-    m_dialogs->answerModal([&](QDialog &dialog) {
-        auto *preview = qobject_cast<ResultsPreview *>(&dialog);
-        int pages = 0;
-        showPreview(*preview, &pages);
-        m_dialogs->answerSaveFileName(gone);
-        click(*preview, preview->SavePdfAction);
-        stillOpen = preview->isVisible();
-        preview->reject();
-        return preview->result();
-    });
+    Opened seen;
+    answerPreview(*m_dialogs, 0, &ResultsPreview::SavePdfAction, gone, &seen);
     QTest::mouseClick(m_form->ToolButton4, Qt::LeftButton);
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Nem sikerült menteni a fájlt:\r%1\r\rA mappa nem létezik.").arg(gone));
-    QVERIFY(stillOpen);
+    QVERIFY(seen.stayedOpen);
     QVERIFY(m_form->Timer1->isActive());
     QCOMPARE(m_form->Data->CsuszasT->recordCount(), 4);
     QCOMPARE(m_form->RxDBGrid1->model()->rowCount(), 3);
