@@ -13,6 +13,7 @@
 #include "LaneCycle.h"
 #include "Participants.h"
 #include "RegisterFields.h"
+#include "ResultsLists.h"
 #include "ShellTexts.h"
 #include "TColor.h"
 #include "TVFrm.h"
@@ -139,6 +140,7 @@ TMainForm::TMainForm(QWidget *parent)
     bindPlc();
     bindCycle();
     bindRace();
+    bindReport();
     setUpPlacementStore();
 }
 
@@ -335,11 +337,27 @@ QWidget *TMainForm::buildArchivePage()
     VersenyGrid->setFixedWidth(205);
     RxDBGrid2 = named(new DataGrid(page), QStringLiteral("RxDBGrid2"));
     RxDBGrid2->setDataSource(Data->IndulokS);
-    auto *layout = new QHBoxLayout(page);
+    auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(VersenyGrid);
     layout->addWidget(RxDBGrid2, 1);
+    // A tool bar above the grids: the selected race's results lists.
+    ToolBar2 = named(new QToolBar(page), QStringLiteral("ToolBar2"));
+    ToolBar2->setIconSize(QSize(32, 32));
+    ToolBar2->setMovable(false);
+    ArchiveListButton = named(new QToolButton(ToolBar2), QStringLiteral("ArchiveListButton"), T::ButtonList);
+    ArchiveListButton->setText(T::ButtonList);
+    ArchiveListButton->setIcon(QIcon(QStringLiteral(":/app/icons/list.png")));
+    ArchiveListButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ArchiveListButton->setAutoRaise(true);
+    ArchiveListButton->setFixedSize(ToolButtonWidth, ToolButtonHeight);
+    ToolBar2->addWidget(ArchiveListButton);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(ToolBar2);
+    column->addLayout(layout, 1);
     return page;
 }
 
@@ -735,6 +753,24 @@ void TMainForm::CsuszokTAfterInsert()
 void TMainForm::VersenyTAfterScroll()
 {
     RaceArchiver->VersenyTAfterScroll();
+}
+
+void TMainForm::bindReport()
+{
+    RaceLists = new ResultsLists(Data, this, this);
+    RaceLists->setObjectName(QStringLiteral("RaceLists"));
+    connect(ToolButton4, &QToolButton::clicked, this, &TMainForm::ToolButton4Click);
+    connect(ArchiveListButton, &QToolButton::clicked, this, &TMainForm::ArchiveListButtonClick);
+}
+
+void TMainForm::ToolButton4Click()
+{
+    RaceLists->showLive();
+}
+
+void TMainForm::ArchiveListButtonClick()
+{
+    RaceLists->showArchived();
 }
 
 void TMainForm::addRaceNotice(QWidget *notice)

@@ -30,6 +30,7 @@ class LaneCycle;
 class RegisterMirror;
 class Archiver;
 class Participants;
+class ResultsLists;
 
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
@@ -86,6 +87,9 @@ public:
     void CsuszokTBeforeInsert();
     void CsuszokTAfterInsert();
     void VersenyTAfterScroll();
+    // Results lists (src/report): "Lista" of the race page and of the archive page.
+    void ToolButton4Click();
+    void ArchiveListButtonClick();
 
     // Puts a notice below the race page's tool bar (under those added before it).
     void addRaceNotice(QWidget *notice);
@@ -119,6 +123,8 @@ public:
     // The participants rules and archiving.
     Participants *RaceParticipants = nullptr;
     Archiver *RaceArchiver = nullptr;
+    // The results lists, their print preview and files.
+    ResultsLists *RaceLists = nullptr;
 
     // Window.
     QLabel *Info;
@@ -178,6 +184,8 @@ public:
     // Archive page.
     DataGrid *VersenyGrid;
     DataGrid *RxDBGrid2;
+    QToolBar *ToolBar2; // above the archive's grids
+    QToolButton *ArchiveListButton;
 
     // Settings page.
     CaptionPanel *Panel1;
@@ -228,6 +236,7 @@ private:
     void bindPlc();
     void bindCycle();
     void bindRace();
+    void bindReport();
     void setUpPlacementStore();
     void postSettings();
     void pumpMessages();

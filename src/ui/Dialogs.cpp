@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,6 +108,35 @@ public:
     {
         const QColor c = QColorDialog::getColor(color, QApplication::activeWindow());
         return c.isValid() ? ColorChoice{true, c} : ColorChoice{false, color};
+    }
+
+    int runModal(QDialog &dialog) override { return dialog.exec(); }
+
+    QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), title, suggestedPath, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The caller asks about an existing file itself, through this seam.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+        if (suffix.hasMatch())
+            dialog.setDefaultSuffix(suffix.captured(1));
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Hely:"));
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Fájlnév:"));
+        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Fájltípus:"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Mentés"));
+        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Mégse"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+    bool choosePrinter(QPrinter &printer) override
+    {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setWindowTitle(QStringLiteral("Nyomtatás"));
+        return dialog.exec() == QDialog::Accepted;
     }
 
 private:

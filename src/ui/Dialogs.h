@@ -4,8 +4,12 @@
 #include <QFont>
 #include <QString>
 
-// Every message box, font dialog and colour dialog of the station goes through this interface, so
-// that tests can answer them from a script instead of blocking on a modal window. instance() is the
+class QDialog;
+class QPrinter;
+
+// Every message box, font dialog, colour dialog, file and printer dialog and modal window of the
+// station goes through this interface, so that tests can answer them from a script instead of
+// blocking on a modal window. instance() is the
 // real Qt implementation unless a test has installed another one (see ScriptedDialogs).
 class Dialogs
 {
@@ -36,6 +40,14 @@ public:
     // A font dialog that also offers the colour of the characters.
     virtual FontChoice chooseFont(const QFont &font, const QColor &color) = 0;
     virtual ColorChoice chooseColor(const QColor &color) = 0;
+    // A modal window of the station's own (the print preview), run until it closes; its result.
+    virtual int runModal(QDialog &dialog) = 0;
+    // Where to save a file: the chosen path, or an empty text when cancelled. It does not ask about
+    // an existing file; the caller asks through question(), so that answer can be scripted too.
+    // `filter` is a file dialog filter such as "PDF-dokumentum (*.pdf)".
+    virtual QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) = 0;
+    // The printer dialog for `printer` (which it may change); true when the operator chose to print.
+    virtual bool choosePrinter(QPrinter &printer) = 0;
 
     static Dialogs &instance();
     // Makes `dialogs` (not owned) the instance and returns the previous one; nullptr brings the real

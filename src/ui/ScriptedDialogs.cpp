@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 
+#include <QDialog>
 #include <QtGlobal>
 
 ScriptedDialogs::ScriptedDialogs()
@@ -74,4 +75,31 @@ Dialogs::ColorChoice ScriptedDialogs::chooseColor(const QColor &color)
     ColorChoice choice{false, color};
     take(QStringLiteral("colour dialog"), &choice);
     return choice;
+}
+
+int ScriptedDialogs::runModal(QDialog &dialog)
+{
+    m_calls.append({Kind::Modal, dialog.windowTitle(), QString(), Button::Ok, {}, {}});
+    ModalScript script;
+    if (!take(QStringLiteral("modal window: ") + dialog.windowTitle(), &script))
+        return QDialog::Rejected;
+    return script(dialog);
+}
+
+QString ScriptedDialogs::saveFileName(const QString &title, const QString &suggestedPath, const QString &filter)
+{
+    Q_UNUSED(filter);
+    m_calls.append({Kind::SaveFile, title, suggestedPath, Button::Ok, {}, {}});
+    QString path;
+    take(QStringLiteral("save file: ") + title, &path);
+    return path;
+}
+
+bool ScriptedDialogs::choosePrinter(QPrinter &printer)
+{
+    m_calls.append({Kind::Printer, QString(), QString(), Button::Ok, {}, {}});
+    PrinterScript script;
+    if (!take(QStringLiteral("printer dialog"), &script))
+        return false;
+    return script(printer);
 }

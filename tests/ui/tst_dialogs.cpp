@@ -5,6 +5,11 @@
 #include <QColorDialog>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -208,6 +213,79 @@ private Q_SLOTS:
         QVERIFY(!colour.accepted);
         QCOMPARE(colour.color, QColor(Qt::yellow));
         QVERIFY(driver.finished());
+    }
+
+    void modalWindowRunsUntilItCloses()
+    {
+        QDialog window;
+        window.setWindowTitle(QStringLiteral("Nyomtatási kép"));
+        bool shown = false;
+        ModalDriver driver({[&](QWidget *w) {
+            if (w != &window)
+                return false;
+            shown = w->isVisible();
+            QMetaObject::invokeMethod(&window, &QDialog::accept, Qt::QueuedConnection);
+            return true;
+        }});
+        QCOMPARE(Dialogs::instance().runModal(window), int(QDialog::Accepted));
+        QVERIFY(shown);
+        QVERIFY(driver.finished());
+    }
+
+    void saveFileDialogLeavesTheOverwriteQuestionToTheCaller()
+    {
+        QTemporaryDir dir;
+        QFile existing(dir.filePath(QStringLiteral("lista.pdf")));
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("%PDF") == 4);
+        existing.close();
+        QString title;
+        QStringList buttons;
+        int modals = 0;
+        ModalDriver driver({[&](QWidget *w) {
+                                auto *files = qobject_cast<QFileDialog *>(w);
+                                if (!files)
+                                    return false;
+                                ++modals;
+                                title = files->windowTitle();
+                                for (QAbstractButton *b : files->findChild<QDialogButtonBox *>()->buttons())
+                                    buttons << b->text();
+                                // The operator types the name without its extension and saves.
+                                files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("lista"));
+                                ModalDriver::click(files->findChild<QDialogButtonBox *>()->buttons().first());
+                                return true;
+                            },
+                            [&](QWidget *w) {
+                                // Anything else that opens (an overwrite question) is counted and closed.
+                                ++modals;
+                                if (auto *d = qobject_cast<QDialog *>(w))
+                                    QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+                                return true;
+                            }});
+        const QString path = Dialogs::instance().saveFileName(QStringLiteral("Mentés PDF-be"),
+                                                              dir.filePath(QStringLiteral("Aktuális verseny.pdf")),
+                                                              QStringLiteral("PDF-dokumentum (*.pdf)"));
+        QCOMPARE(path, dir.filePath(QStringLiteral("lista.pdf")));
+        QCOMPARE(title, QStringLiteral("Mentés PDF-be"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Mentés", "Mégse"}));
+        QCOMPARE(modals, 1);
+    }
+
+    void printerDialogCancelledPrintsNothing()
+    {
+        QPrinter printer;
+        QString title;
+        ModalDriver driver({[&](QWidget *w) {
+            auto *dialog = qobject_cast<QPrintDialog *>(w);
+            if (!dialog)
+                return false;
+            title = dialog->windowTitle();
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            return true;
+        }});
+        QVERIFY(!Dialogs::instance().choosePrinter(printer));
+        QVERIFY(driver.finished());
+        QCOMPARE(title, QStringLiteral("Nyomtatás"));
     }
 };
 

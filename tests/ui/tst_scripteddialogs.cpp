@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <QDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -87,6 +89,60 @@ private Q_SLOTS:
             QVERIFY(outer.calls().isEmpty());
         }
         QCOMPARE(&Dialogs::instance(), real);
+    }
+
+    void scriptsModalWindowsFilesAndPrinters()
+    {
+        ScriptedDialogs dialogs;
+        QDialog window;
+        window.setWindowTitle(QStringLiteral("Nyomtatási kép – Aktuális verseny"));
+        // The script acts on the window itself and gives its result.
+        dialogs.answerModal([](QDialog &d) {
+            d.setObjectName(QStringLiteral("seen"));
+            return int(QDialog::Accepted);
+        });
+        dialogs.answerSaveFileName(QStringLiteral("/tmp/lista.pdf"));
+        dialogs.answerSaveFileName(QString());
+        QString printerName;
+        dialogs.answerPrinter([&](QPrinter &p) {
+            printerName = p.docName();
+            return true;
+        });
+
+        Dialogs &d = Dialogs::instance();
+        QCOMPARE(d.runModal(window), int(QDialog::Accepted));
+        QCOMPARE(window.objectName(), QStringLiteral("seen"));
+        QCOMPARE(d.saveFileName(QStringLiteral("Mentés PDF-be"), QStringLiteral("/tmp/x.pdf"), QStringLiteral("PDF (*.pdf)")),
+                 QStringLiteral("/tmp/lista.pdf"));
+        QCOMPARE(d.saveFileName(QStringLiteral("Mentés CSV-be"), QStringLiteral("/tmp/x.csv"), QString()), QString());
+        QPrinter printer;
+        printer.setDocName(QStringLiteral("Oklevelek"));
+        QVERIFY(d.choosePrinter(printer));
+        QCOMPARE(printerName, QStringLiteral("Oklevelek"));
+
+        QCOMPARE(dialogs.calls().size(), 4);
+        QCOMPARE(dialogs.calls().at(0).kind, ScriptedDialogs::Kind::Modal);
+        QCOMPARE(dialogs.calls().at(0).title, window.windowTitle());
+        QCOMPARE(dialogs.calls().at(1).kind, ScriptedDialogs::Kind::SaveFile);
+        QCOMPARE(dialogs.calls().at(1).title, QStringLiteral("Mentés PDF-be"));
+        QCOMPARE(dialogs.calls().at(1).text, QStringLiteral("/tmp/x.pdf"));
+        QCOMPARE(dialogs.calls().at(3).kind, ScriptedDialogs::Kind::Printer);
+        QVERIFY(dialogs.unexpected().isEmpty());
+    }
+
+    void unscriptedWindowsFilesAndPrintersAreMistakes()
+    {
+        ScriptedDialogs dialogs;
+        for (const char *what : {"modal window: Lista", "save file: Mentés", "printer dialog"})
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no answer queued for ") + QString::fromUtf8(what)));
+        QDialog window;
+        window.setWindowTitle(QStringLiteral("Lista"));
+        QCOMPARE(Dialogs::instance().runModal(window), int(QDialog::Rejected));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(Dialogs::instance().saveFileName(QStringLiteral("Mentés"), QString(), QString()), QString());
+        QPrinter printer;
+        QVERIFY(!Dialogs::instance().choosePrinter(printer));
+        QCOMPARE(dialogs.unexpected(), (QStringList{"modal window: Lista", "save file: Mentés", "printer dialog"}));
     }
 };
 
