@@ -63,7 +63,7 @@ QString text(const QVariant &value)
 } // namespace
 
 LiveState::LiveState(StationData *data, RegisterMirror *mirror, PlcLink *link, QObject *parent)
-    : QObject(parent), m_data(data), m_mirror(mirror), m_link(link)
+    : QObject(parent), m_data(data), m_mirror(mirror), m_plcOk(link->HandlePLC())
 {
     for (DataSet *set : {static_cast<DataSet *>(data->Mem1T), static_cast<DataSet *>(data->Mem2T),
                          static_cast<DataSet *>(data->Rangsor1T), static_cast<DataSet *>(data->Rangsor2T)})
@@ -88,7 +88,10 @@ LiveState::LiveState(StationData *data, RegisterMirror *mirror, PlcLink *link, Q
         if (output != RegisterMirror::Output::Answer3)
             markDirty(Topic::State);
     });
-    connect(link, &PlcLink::handlePlcChanged, this, [this] { markDirty(Topic::State); });
+    connect(link, &PlcLink::handlePlcChanged, this, [this](bool ok) {
+        m_plcOk = ok;
+        markDirty(Topic::State);
+    });
 }
 
 void LiveState::watch(DataSet *set, Topic topic)
@@ -205,7 +208,7 @@ QByteArray LiveState::buildState() const
         putTime(lane, active ? s.record->value(s.time) : QVariant());
         lanes.append(lane);
     }
-    return compact({{QStringLiteral("plcOk"), m_link->HandlePLC()}, {QStringLiteral("slides"), lanes}});
+    return compact({{QStringLiteral("plcOk"), m_plcOk}, {QStringLiteral("slides"), lanes}});
 }
 
 QByteArray LiveState::buildRuns() const

@@ -73,9 +73,9 @@ private:
 
     StationData *m_data;
     RegisterMirror *m_mirror;
-    PlcLink *m_link;
     std::array<TopicCache, TopicCount> m_topics;
     std::array<bool, TopicCount> m_pending{};
     bool m_flushQueued = false;
+    bool m_plcOk = false; // as the link last said
     QHash<qint64, QByteArray> m_races; // race id -> its JSON, built on demand; cleared with the archive
 };
