@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -87,16 +89,19 @@ void ConnectionGate::incomingConnection(qintptr socketDescriptor)
         return;
     }
     ++m_open;
-    connect(socket, &QObject::destroyed, this, &ConnectionGate::connectionClosed);
+    // The connection is counted until the socket is gone. A child of the socket tells: a WebSocket that
+    // takes the socket over cuts the socket's own signals, not those of its children.
+    auto *timer = new QTimer(socket);
+    connect(timer, &QObject::destroyed, this, &ConnectionGate::connectionClosed);
     Q_EMIT openConnectionsChanged(m_open);
     if (m_open >= m_limits.maxConnections) {
         pauseAccepting();
-        Q_EMIT capReached(m_limits.maxConnections);
+        if (std::exchange(m_capNoticeArmed, false))
+            Q_EMIT capReached(m_limits.maxConnections);
     }
 
     // Only what the head needs is read before it has been checked.
     socket->setReadBufferSize(m_limits.maxHeadBytes + 1);
-    auto *timer = new QTimer(socket);
     timer->setObjectName(QLatin1String(TimerName));
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, socket, [socket] {
@@ -117,6 +122,8 @@ void ConnectionGate::connectionClosed()
     Q_EMIT openConnectionsChanged(m_open);
     if (wasFull && m_open < m_limits.maxConnections)
         resumeAccepting();
+    if (m_open <= m_limits.maxConnections - std::max(1, m_limits.maxConnections / 10))
+        m_capNoticeArmed = true;
 }
 
 void ConnectionGate::examine(QTcpSocket *socket)
@@ -230,15 +237,19 @@ void ConnectionGate::refuse(QTcpSocket *socket, int status)
 void ConnectionGate::handOver(QTcpSocket *socket, const QByteArray &target, bool upgrade)
 {
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater); // the HTTP server's now
     socket->setReadBufferSize(0);
     socket->setProperty(TargetProperty, target);
-    if (QTimer *timer = deadline(socket)) {
-        if (upgrade)
-            timer->stop(); // a WebSocket stays open; its handshake has a time-out of its own
-        else
-            timer->start(m_limits.responseTimeoutMs);
+    if (upgrade) {
+        // The whole handshake is here and checked: it completes at once or the socket is closed. The
+        // WebSocket does not own the connection under it: it still goes when it is disconnected.
+        if (QTimer *timer = deadline(socket))
+            timer->stop();
+        Q_EMIT upgradeRequested(socket);
+        return;
     }
+    disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater); // the HTTP server's now
+    if (QTimer *timer = deadline(socket))
+        timer->start(m_limits.responseTimeoutMs);
     addPendingConnection(socket);
     Q_EMIT newConnection();
     // The head is already buffered: the HTTP server reads it as if it had just come.

@@ -17,6 +17,7 @@ class QTcpSocket;
 //   404  a WebSocket upgrade on any path but the upgrade path
 // A head that does not arrive within headTimeoutMs is dropped. A connection serves one request
 // ("Connection: close"); an answer the client does not take within responseTimeoutMs is dropped too.
+// A checked WebSocket upgrade goes to whoever handles upgradeRequested, never to the HTTP server.
 class ConnectionGate : public QTcpServer
 {
     Q_OBJECT
@@ -51,8 +52,11 @@ public:
     static bool isPlainTarget(const QByteArray &target);
 
 Q_SIGNALS:
-    // The cap has just been reached: no new connection is accepted until one closes.
+    // The cap has just been reached: no new connection is accepted until one closes. Said again only
+    // after the open connections have fallen a tenth below the cap, so churn at the cap stays quiet.
     void capReached(int cap);
+    // A checked WebSocket upgrade request: the receiver takes the socket over (its head still unread).
+    void upgradeRequested(QTcpSocket *socket);
     void openConnectionsChanged(int open);
 
 protected:
@@ -67,4 +71,5 @@ private:
     Limits m_limits;
     QByteArray m_upgradePath = QByteArrayLiteral("/ws");
     int m_open = 0;
+    bool m_capNoticeArmed = true;
 };

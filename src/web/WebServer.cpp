@@ -89,12 +89,14 @@ quint32 bit(Topic topic)
 } // namespace
 
 WebServer::WebServer(LiveState *state, QObject *parent)
-    : QAbstractHttpServer(parent), m_state(state)
+    : QAbstractHttpServer(parent)
+    , m_state(state)
+    , m_webSockets(QStringLiteral("Lejtraverseny"), QWebSocketServer::NonSecureMode)
 {
     initWebResources();
     m_heartbeat.setInterval(DefaultHeartbeatMs);
     connect(&m_heartbeat, &QTimer::timeout, this, &WebServer::heartbeat);
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::acceptPages);
+    connect(&m_webSockets, &QWebSocketServer::newConnection, this, &WebServer::acceptPages);
     connect(m_state, &LiveState::changed, this, &WebServer::publish);
 }
 
@@ -125,6 +127,7 @@ bool WebServer::start(const QHostAddress &address, quint16 port, const Connectio
         return false;
     }
     m_gate = gate;
+    connect(gate, &ConnectionGate::upgradeRequested, &m_webSockets, &QWebSocketServer::handleConnection);
     bind(gate);
     return true;
 }
@@ -217,8 +220,8 @@ void WebServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *so
 
 void WebServer::acceptPages()
 {
-    while (hasPendingWebSocketConnections()) {
-        QWebSocket *socket = nextPendingWebSocketConnection().release();
+    while (m_webSockets.hasPendingConnections()) {
+        QWebSocket *socket = m_webSockets.nextPendingConnection();
         if (!socket)
             break;
         socket->setParent(this);

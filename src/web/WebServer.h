@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTimer>
+#include <QWebSocketServer>
 
 #include <array>
 
@@ -77,6 +78,7 @@ private:
     QPointer<ConnectionGate> m_gate;
     QAbstractSocket::SocketError m_listenError = QAbstractSocket::UnknownSocketError;
     QString m_errorString;
+    QWebSocketServer m_webSockets;
     QHash<QWebSocket *, Page> m_pages;
     QTimer m_heartbeat;
 };
