@@ -69,7 +69,6 @@ WebScreens::WebScreens(StationData *data, RegisterMirror *mirror, PlcLink *link,
 {
     // The operator reads the memo; a web screen that does not start is no reason for a message box.
     m_errorLog.setShower([](const QString &) {});
-    connect(m_server, &WebServer::pageCountChanged, this, &WebScreens::statusChanged);
 }
 
 WebScreens::~WebScreens() = default;

@@ -55,7 +55,7 @@ public:
 
 Q_SIGNALS:
     void memoLine(const QString &line);
-    // Running or not, the addresses, or the number of connected pages changed.
+    // Running or not, or the addresses, changed (the number of pages: WebServer::pageCountChanged).
     void statusChanged();
 
 private:

@@ -1,6 +1,7 @@
 #include "WebSettingsGroup.h"
 
 #include "WebScreens.h"
+#include "WebServer.h"
 #include "WebTexts.h"
 
 #include <QLabel>
@@ -26,6 +27,8 @@ WebSettingsGroup::WebSettingsGroup(WebScreens *screens, QWidget *parent)
     layout->addWidget(Addresses);
     layout->addWidget(Pages);
     connect(screens, &WebScreens::statusChanged, this, &WebSettingsGroup::refresh);
+    // Pages come and go often; the interfaces are looked up only when the server starts.
+    connect(screens->server(), &WebServer::pageCountChanged, this, &WebSettingsGroup::showPages);
     refresh();
 }
 
@@ -40,6 +43,11 @@ void WebSettingsGroup::refresh()
         text = QStringList{WebTexts::OpenAt, m_screens->addresses().join(QLatin1Char('\n'))}.join(QLatin1Char('\n'));
     Addresses->setText(text);
     Addresses->setAccessibleName(text);
+    showPages();
+}
+
+void WebSettingsGroup::showPages()
+{
     const QString pages = WebTexts::PagesConnected.arg(m_screens->pageCount());
     Pages->setText(pages);
     Pages->setAccessibleName(pages);

@@ -18,6 +18,7 @@ public:
 
 private:
     void refresh();
+    void showPages();
 
     WebScreens *m_screens;
 };

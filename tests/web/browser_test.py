@@ -84,6 +84,16 @@ class Run:
         check(port > 0, 'the web screens did not start')
         return port
 
+    def make_run(self, slide, number, hundredths, stored):
+        """The operator puts a participant on a slide and arms it; the simulator makes the run."""
+        self.station.send('choose %d %d' % (slide, number))
+        self.station.wait_for('chose %d' % slide)
+        self.station.send('ok %d' % slide)
+        self.station.wait_for('ok %d 2' % slide)
+        self.sim.wait_for('armed %d' % slide)
+        self.sim.send('run %d %d' % (slide, hundredths))
+        self.station.wait_for(stored)
+
     def wait(self, what, condition):
         try:
             return WebDriverWait(self.browser, WAIT_S, poll_frequency=0.05).until(lambda d: condition())
@@ -162,20 +172,8 @@ class Run:
         check(self.text('#palya-piros .hiba') == '', 'the red slide shows an error')
 
         # A second runner with a long name, to see it whole, then the hostile name on the yellow slide.
-        st.send('choose 1 12')
-        st.wait_for('chose 1')
-        st.send('ok 1')
-        st.wait_for('ok 1 2')
-        self.sim.wait_for('armed 1')
-        self.sim.send('run 1 1876')
-        st.wait_for('stored piros 18:760')
-        st.send('choose 2 9')
-        st.wait_for('chose 2')
-        st.send('ok 2')
-        st.wait_for('ok 2 2')
-        self.sim.wait_for('armed 2')
-        self.sim.send('run 2 987')
-        st.wait_for('stored sárga 09:870')
+        self.make_run(1, 12, 1876, 'stored piros 18:760')
+        self.make_run(2, 9, 987, 'stored sárga 09:870')
         self.wait('the hostile name as text', lambda: self.text('#palya-sarga .versenyzo .nev') == HOSTILE)
         check(not self.browser.find_elements(By.TAG_NAME, 'img'), 'a name became an element')
         try:
