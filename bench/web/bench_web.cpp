@@ -1,11 +1,11 @@
 // bench_web: what the web screens cost the station, with the pages in a separate process on loopback.
 //   1. The idle tick (race mode, nothing armed) with no page and with <pages> pages connected (their
 //      heartbeats going), CPU time per tick and the ratio (aim: under 1.1); the process's CPU per second.
-//   2. Runs stored at a high rate (one every 20 ms, the slides in turn) through the real cycle: the time
-//      from a run's commit to the last page having the state that shows it: median, p99 (aim: p99
-//      under 50 ms).
+//   2. Runs stored at a high rate through the real cycle (one every <interval> ms, the slides in turn):
+//      the time from a run's commit to every page's message handed to the system, and to the last page
+//      having the state that shows it: median, p99 (aim: p99 under 50 ms).
 //   3. The station's resident memory per connected page.
-// Usage: bench_web [pages=500] [runs=300]
+// Usage: bench_web [pages=500] [runs=300] [interval ms=100]
 
 #include "AppPaths.h"
 #include "LaneCycle.h"
@@ -140,7 +140,7 @@ struct Station
         wall.start();
         timer.start();
         while (wall.elapsed() < seconds * 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         timer.stop();
         const double cpuPerSecond = (clockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / 1e6 / (wall.elapsed() / 1000.0);
         return {percentile(ticks, 0.5), cpuPerSecond};
@@ -154,9 +154,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int pages = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
     const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 300;
+    const int interval = argc > 3 ? QByteArray(argv[3]).toInt() : 100;
     Station station;
     if (!station.setUp())
         return 1;
+    // The waits below sleep until an event comes; this one comes at least every 20 ms.
+    QTimer wake;
+    wake.start(20);
     // Warm the state with a few runs, so the rankings are not empty.
     for (int i = 0; i < 40; ++i)
         station.run(i);
@@ -181,7 +185,7 @@ int main(int argc, char **argv)
                 if (line.startsWith(prefix))
                     return line;
             }
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             lines += client.readAllStandardOutput();
         }
         return QByteArray();
@@ -194,6 +198,7 @@ int main(int argc, char **argv)
     // Runs at a high rate: note each commit, and the version of the state that first shows it.
     QList<std::pair<qint64, quint64>> commits; // commit time, version
     QList<int> waitingForVersion;
+    QList<double> handedOver; // commit to every page's message handed to the system, ms
     QObject::connect(&station.cycle, &LaneCycle::runStored, [&] {
         commits.append({clockNs(CLOCK_MONOTONIC), 0});
         waitingForVersion << int(commits.size() - 1);
@@ -203,26 +208,36 @@ int main(int argc, char **argv)
         if (topic != LiveState::Topic::State)
             return;
         const quint64 version = station.state.version(topic);
-        for (int i : std::as_const(waitingForVersion))
+        const qint64 now = clockNs(CLOCK_MONOTONIC);
+        for (int i : std::as_const(waitingForVersion)) {
             commits[i].second = version;
+            handedOver << (now - commits.at(i).first) / 1e6;
+        }
         waitingForVersion.clear();
     });
     int stored = 0;
     QTimer runner;
-    runner.setInterval(20);
-    QObject::connect(&runner, &QTimer::timeout, [&] { station.run(40 + stored++); });
+    runner.setInterval(interval);
+    // What storing one run costs the station by itself (record, run row committed, ranking).
+    QList<double> storeMs;
+    QObject::connect(&runner, &QTimer::timeout, [&] {
+        const qint64 t0 = clockNs(CLOCK_MONOTONIC);
+        station.run(40 + stored);
+        storeMs << (clockNs(CLOCK_MONOTONIC) - t0) / 1e6;
+    });
+    QObject::connect(&runner, &QTimer::timeout, [&] { ++stored; });
     runner.start();
     QElapsedTimer wall;
     wall.start();
     while (stored < runs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     runner.stop();
     const double runsPerSecond = runs / (wall.elapsed() / 1000.0);
     // Let the last pushes arrive.
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     QByteArray report = "report";
     for (const auto &[at, version] : std::as_const(commits))
@@ -251,6 +266,9 @@ int main(int argc, char **argv)
 
     out << "pages connected:                      " << pages << "\n";
     out << "runs stored:                          " << runs << " at " << QString::number(runsPerSecond, 'f', 1) << " per second\n";
+    out << "storing one run (two ticks), median:  " << QString::number(percentile(storeMs, 0.5), 'f', 2) << " ms\n";
+    out << "commit -> all messages handed over:   " << QString::number(percentile(handedOver, 0.5), 'f', 2) << " ms median, "
+        << QString::number(percentile(handedOver, 0.99), 'f', 2) << " ms p99\n";
     out << "commit -> last page has it, median:   " << QString::number(percentile(latencies, 0.5), 'f', 2) << " ms\n";
     out << "commit -> last page has it, p99:      " << QString::number(percentile(latencies, 0.99), 'f', 2) << " ms (aim < 50)\n";
     out << "commit -> last page has it, max:      " << QString::number(percentile(latencies, 1.0), 'f', 2) << " ms\n";

@@ -288,6 +288,8 @@ void WebServer::publish(Topic topic)
 void WebServer::sendTopic(QWebSocket *socket, Page &page, Topic topic)
 {
     page.sent[int(topic)] = m_state->version(topic);
+    // Queued on the socket; the event loop writes it out (a flush per page here would cost a system
+    // call each and hold the loop five times longer with 500 pages).
     socket->sendBinaryMessage(m_state->message(topic));
 }
 
