@@ -18,6 +18,8 @@
 #include "TColor.h"
 #include "TVFrm.h"
 #include "VersionText.h"
+#include "WebScreens.h"
+#include "WebSettingsGroup.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -573,6 +575,15 @@ void TMainForm::attachScoreboard(TTVForm *board)
     board->bind(Data, IniFile);
     Scoreboard = board;
     Panel3->layout()->addWidget(named(new AppearancePanel(board, IniFile, Panel3), QStringLiteral("Appearance")));
+}
+
+void TMainForm::startWebScreens()
+{
+    Web = new WebScreens(Data, Registers, PlcLink, IniFile, this);
+    Web->setObjectName(QStringLiteral("Web"));
+    connect(Web, &WebScreens::memoLine, this, &TMainForm::addMemoLine);
+    addSettingsGroup(new WebSettingsGroup(Web));
+    Web->start();
 }
 
 void TMainForm::FormCloseQuery()

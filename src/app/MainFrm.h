@@ -31,6 +31,7 @@ class RegisterMirror;
 class Archiver;
 class Participants;
 class ResultsLists;
+class WebScreens;
 
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
@@ -116,6 +117,10 @@ public:
     // Binds the scoreboard to this window's data and settings file, makes it the Scoreboard and puts
     // its appearance buttons into Panel3.
     void attachScoreboard(TTVForm *board);
+    // The web screens (pages for browsers on the network), started by the program entry: the [WEB]
+    // section of the settings file, a group on the settings page, failures in the event memo.
+    WebScreens *Web = nullptr;
+    void startWebScreens();
     // The register mirror shown in T1..X2 and Answer1..Answer3, and the lane cycle (zero-wait flags
     // NullaraVar1/NullaraVar2 and ReadPlc live there).
     RegisterMirror *Registers = nullptr;

@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     TTVForm tvForm;
     TArchiveForm archiveForm;
     mainForm.attachScoreboard(&tvForm);
+    mainForm.startWebScreens();
 
     // A log-out or a service stop closes the main window as the operator would, saving what a close saves.
     TerminationSignals termination;

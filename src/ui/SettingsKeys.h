@@ -17,4 +17,10 @@ inline const QString KeyBackground = QStringLiteral("HÁTTÉR");
 inline const QString SectionPlc = QStringLiteral("PLC");
 inline const QString KeyPort = QStringLiteral("PORT");
 
+// The web screens: the port and address the pages are served on, and whether they are served at all.
+inline const QString SectionWeb = QStringLiteral("WEB");
+inline const QString KeyWebPort = QStringLiteral("PORT");
+inline const QString KeyWebAddress = QStringLiteral("ADDRESS");
+inline const QString KeyWebEnabled = QStringLiteral("ENABLED");
+
 } // namespace SettingsKeys

@@ -8,7 +8,9 @@
 //   ok <slide 1|2>                      -> "ok <slide> <handshake>" (the OK button)
 //   state                               -> "runner<n> ...", "scoreboard<n> ...", "ranking<n> ...", "runs ...",
 //                                          "link ...", then "end"
+//   web                                 -> "web <port> <pages>" (the web screens' port, 0 when not serving)
 //   quit                                -> closes the main window as the operator would
+// With --web after the folder the driver also starts the web screens, as the program entry does.
 // Events: "ready" when the start-up sequence is over; "stored <slide> <time> <participant id>" when a run
 // row has been posted.
 
@@ -18,6 +20,7 @@
 #include "MainFrm.h"
 #include "RegisterMirror.h"
 #include "TVFrm.h"
+#include "WebScreens.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -51,7 +54,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        QTextStream(stderr) << "usage: station_driver <folder>\n";
+        QTextStream(stderr) << "usage: station_driver <folder> [--web]\n";
         return 2;
     }
     AppPaths::overrideForTests(QString::fromLocal8Bit(argv[1]));
@@ -59,6 +62,8 @@ int main(int argc, char **argv)
     TMainForm form;
     TTVForm scoreboard;
     form.attachScoreboard(&scoreboard);
+    if (argc > 2 && QByteArray(argv[2]) == "--web")
+        form.startWebScreens();
     StationData *data = form.Data;
 
     QObject::connect(data->CsuszasT, &DataSet::afterPost, [data] {
@@ -117,6 +122,9 @@ int main(int argc, char **argv)
             say(QStringLiteral("runs ") + rows(data->CsuszasT, {QStringLiteral("Lejtra"), QStringLiteral("Idő"), QStringLiteral("Rajtszám")}));
             say(QStringLiteral("link %1").arg(form.PortOpen->Active() ? 1 : 0));
             say(QStringLiteral("end"));
+        } else if (cmd == QLatin1String("web")) {
+            say(QStringLiteral("web %1 %2").arg(form.Web && form.Web->isRunning() ? form.Web->port() : 0)
+                    .arg(form.Web ? form.Web->pageCount() : 0));
         } else if (cmd == QLatin1String("quit")) {
             form.close();
         } else if (!cmd.isEmpty()) {
