@@ -559,6 +559,8 @@ void TMainForm::attachScoreboard(TTVForm *board)
 
 void TMainForm::FormCloseQuery()
 {
+    // Typing not yet confirmed in the settings edits is part of the row that is stored now.
+    commitPendingEdits(this);
     postSettings();
     Timer1->stop();
     // Replies and timer messages already queued are handled before and after the socket goes.
