@@ -1,5 +1,6 @@
 #include "DBControls.h"
 
+#include "AccessibleLabel.h"
 #include "DataSet.h"
 #include "FieldLink.h"
 
@@ -10,8 +11,15 @@
 
 DBText::DBText(QWidget *parent)
     : QLabel(parent)
-    , m_link(new FieldLink(this, [this] { setText(m_link->text()); }))
+    , m_link(new FieldLink(this, [this] {
+        const QString shown = m_link->text();
+        if (shown == text())
+            return;
+        setText(shown);
+        AccessibleLabel::textChanged(this);
+    }))
 {
+    AccessibleLabel::install(); // a named DBText exposes its text as its value
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);
 }
@@ -65,6 +73,8 @@ DBMemo::DBMemo(QWidget *parent)
     : QPlainTextEdit(parent)
     , m_link(new FieldLink(this, [this] { refresh(); }))
 {
+    // Tab moves on to the next control (the form's buttons too); Enter still starts a new line.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_refreshing || !hasFocus())
             return;
@@ -285,6 +295,12 @@ void DBLookupCombo::showPopup()
             table->setMinimumWidth(m_dropDownWidth);
     }
     QComboBox::showPopup();
+    // Enter takes the list's current row: with nothing chosen yet that is the first row, so it is
+    // shown highlighted like any chosen row, and the arrow keys move on from the row the operator sees.
+    if (currentIndex() < 0 && count() > 0) {
+        const QModelIndex first = m_items->index(0, modelColumn());
+        view()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
 }
 
 void commitPendingEdits(QWidget *root)

@@ -48,7 +48,7 @@ private:
     bool m_dirty = false;
 };
 
-// Multi-line text; written into the field when the control loses the focus.
+// Multi-line text; written into the field when the control loses the focus. Tab moves the focus on.
 class DBMemo : public QPlainTextEdit
 {
     Q_OBJECT
