@@ -5,6 +5,8 @@
 // buttons are reached from the keyboard.
 
 #include "AppPaths.h"
+#include "ArchivFrm.h"
+#include "DBControls.h"
 #include "LaneCycle.h"
 #include "MainFrm.h"
 #include "RaceTime.h"
@@ -15,6 +17,7 @@
 #include "VersionText.h"
 
 #include <QAbstractItemView>
+#include <QToolButton>
 #include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -349,6 +352,30 @@ private Q_SLOTS:
         QCOMPARE(p->recordCount(), 1);
         QCOMPARE(p->text(QStringLiteral("Rajtszám")), QStringLiteral("1"));
         QCOMPARE(p->text(QStringLiteral("Név")), QStringLiteral("Kiss Anna"));
+    }
+
+    void archiveDialogButtonsAreReachable()
+    {
+        // The name, Tab, the remark, Tab: "Archiválás" has the focus and Space presses it.
+        TArchiveForm dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        dialog.VersenyName->setFocus();
+        QTest::keyClicks(dialog.VersenyName, QStringLiteral("Tavaszi futam"));
+        QTest::keyClick(dialog.VersenyName, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.DBMemo1);
+        QTest::keyClicks(dialog.DBMemo1, QStringLiteral("Napos reggel"));
+        QTest::keyClick(dialog.DBMemo1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.ToolButton1);
+        QAccessibleInterface *button = accessible(dialog.ToolButton1);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Archiválás"));
+        QVERIFY(button->state().focused);
+        QVERIFY(accessible(dialog.ToolButton4)->state().focusable);
+        QTest::keyClick(dialog.ToolButton1, Qt::Key_Space);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.raceName(), QStringLiteral("Tavaszi futam"));
+        QCOMPARE(dialog.remark(), QStringLiteral("Napos reggel"));
     }
 };
 

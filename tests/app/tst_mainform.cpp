@@ -384,6 +384,8 @@ private Q_SLOTS:
         }
         if (kind == QLatin1String("locked"))
             QVERIFY2(shown.first().contains(QStringLiteral("locked")), qPrintable(shown.first()));
+        if (kind == QLatin1String("corrupt")) // the station's own words are the operator's language
+            QVERIFY2(shown.first().contains(Texts::EngineCannotOpen.section(QLatin1Char('('), 0, 0)), qPrintable(shown.first()));
         if (kind == QLatin1String("nofolder")) {
             QVERIFY(QFile::exists(path(QStringLiteral("Lejtra.mdb"))));
             QCOMPARE(s.created(), 5);
