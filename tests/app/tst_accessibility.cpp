@@ -4,14 +4,13 @@
 // expose whether they are lit, a lookup box is chosen from the keyboard, and the record editor's
 // buttons are reached from the keyboard.
 
-#include "AppPaths.h"
 #include "ArchivFrm.h"
 #include "DBControls.h"
 #include "LaneCycle.h"
 #include "MainFrm.h"
 #include "RaceTime.h"
 #include "RegisterMirror.h"
-#include "ScriptedDialogs.h"
+#include "StationHome.h"
 #include "ShellTexts.h"
 #include "TVFrm.h"
 #include "VersionText.h"
@@ -21,7 +20,6 @@
 #include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -73,9 +71,7 @@ class TestAccessibility : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QByteArray m_oldConfigHome;
+    std::unique_ptr<StationHome> m_home;
     std::unique_ptr<TTVForm> m_board;
     std::unique_ptr<TMainForm> m_form;
 
@@ -138,25 +134,17 @@ class TestAccessibility : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::overrideForTests(m_dir->path());
-        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_home = std::make_unique<StationHome>();
+        QVERIFY(m_home->isValid());
     }
 
     void cleanup()
     {
         m_form.reset();
         m_board.reset();
-        QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
-        m_dialogs.reset();
-        if (m_oldConfigHome.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
-        m_dir.reset();
+        const QStringList shown = m_home->dialogs().texts();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+        m_home.reset();
     }
 
     void modeButtonsSwitchTheMode_data()

@@ -3,18 +3,16 @@
 // yet confirmed is taken when the window closes, and the station exchanges registers with the PLC only
 // at addresses the operator has confirmed.
 
-#include "AppPaths.h"
 #include "Engine.h"
 #include "MainFrm.h"
 #include "RecordingPlc.h"
-#include "ScriptedDialogs.h"
+#include "StationHome.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -32,9 +30,7 @@ class TestSettingsEntry : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QByteArray m_oldConfigHome;
+    std::unique_ptr<StationHome> m_home;
     std::unique_ptr<TMainForm> m_form;
 
     // The station on a fresh database, its settings page in front and the window active. The cycle is
@@ -128,24 +124,16 @@ class TestSettingsEntry : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::overrideForTests(m_dir->path());
-        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_home = std::make_unique<StationHome>();
+        QVERIFY(m_home->isValid());
     }
 
     void cleanup()
     {
         m_form.reset();
-        QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
-        m_dialogs.reset();
-        if (m_oldConfigHome.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
-        m_dir.reset();
+        const QStringList shown = m_home->dialogs().texts();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+        m_home.reset();
     }
 
     void everyKeyIsStored_data()

@@ -9,6 +9,7 @@
 // station is given to connect to, nothing leaves the machine.
 
 #include "Engine.h"
+#include "Peer.h"
 #include "IniFile.h"
 #include "Texts.h"
 
@@ -42,50 +43,6 @@ void enterLoopbackOnlyNamespace()
         g_namespaceProblem = QStringLiteral("unshare(CLONE_NEWNET) is not available here: %1")
                                  .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
-
-// One child process read line by line.
-struct Child
-{
-    QProcess process;
-    QStringList lines;
-    qsizetype seen = 0;
-    QByteArray pending;
-
-    void start(const QString &program, const QStringList &args, const QProcessEnvironment &env)
-    {
-        process.setProcessEnvironment(env);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this] {
-            pending += process.readAllStandardOutput();
-            qsizetype eol;
-            while ((eol = pending.indexOf('\n')) >= 0) {
-                lines << QString::fromUtf8(pending.left(eol)).trimmed();
-                pending.remove(0, eol + 1);
-            }
-        });
-        process.start(program, args);
-    }
-    // The next line from here on that starts with `prefix`; empty when none came in time.
-    QString waitFor(const QString &prefix, int timeoutMs = 20000)
-    {
-        QString found;
-        (void)QTest::qWaitFor([&] {
-            for (; seen < lines.size(); ++seen)
-                if (lines.at(seen).startsWith(prefix)) {
-                    found = lines.at(seen++);
-                    return true;
-                }
-            return process.state() == QProcess::NotRunning;
-        }, timeoutMs);
-        return found;
-    }
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.kill();
-        process.waitForFinished(10000);
-    }
-};
 
 // The screen as the X server holds it (Xvfb -fbdir writes it as an XWD file), for finding a
 // control by its colour as the operator does.
@@ -145,9 +102,9 @@ class TestBuiltStation : public QObject
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
-    Child m_xvfb;
-    Child m_sim;
-    Child m_station;
+    Peer m_xvfb;
+    Peer m_sim;
+    Peer m_station;
     QString m_xdotool;
 
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -342,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(!m_sim.waitFor(QStringLiteral("armed 1")).isEmpty());
 
         // The run.
-        m_sim.process.write("run 1 1234\n");
+        m_sim.send(QStringLiteral("run 1 1234"));
         QVERIFY(!m_sim.waitFor(QStringLiteral("answered 1"), 30000).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rows(QStringLiteral("SELECT CsuszoID, Idő, Lejtra FROM Csúszás")),
                                   (QList<QStringList>{{"1", "1899-12-30 00:00:12.340", "piros"}}), 20000);
