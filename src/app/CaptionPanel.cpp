@@ -1,5 +1,7 @@
 #include "CaptionPanel.h"
 
+#include "AccessibleLabel.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -31,5 +33,6 @@ void CaptionPanel::setCaption(const QString &caption)
     if (caption == m_caption->text())
         return;
     m_caption->setText(caption);
+    AccessibleLabel::textChanged(m_caption);
     Q_EMIT captionChanged(caption);
 }

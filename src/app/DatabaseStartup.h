@@ -25,8 +25,6 @@ public:
 
     void run();
 
-    // The database path after run(): as read from the settings file, or the default.
-    QString databasePath() const { return m_path; }
     // The executable's folder + "ADATOK/Lejtra.mdb".
     static QString defaultDatabasePath();
 

@@ -2,9 +2,11 @@
 #include "SettingsKeys.h"
 
 #include "Abrak.h"
+#include "AccessibleLabel.h"
 #include "Appearance.h"
 #include "AppPaths.h"
 #include "Archiver.h"
+#include "ButtonSwitch.h"
 #include "DockPanel.h"
 #include "SplitterBar.h"
 #include "DatabaseStartup.h"
@@ -108,6 +110,7 @@ TMainForm::TMainForm(QWidget *parent)
 {
     MainForm = this;
     initAppResources();
+    AccessibleLabel::install(); // the value labels (times, names, status line, link state) read out their text
     setObjectName(QStringLiteral("MainForm"));
     setAccessibleName(T::MainCaption);
     setWindowTitle(T::MainCaption);
@@ -573,6 +576,7 @@ void TMainForm::FormActivate()
 void TMainForm::attachScoreboard(TTVForm *board)
 {
     board->bind(Data, IniFile);
+    connect(board, &TTVForm::memoLine, this, &TMainForm::addMemoLine);
     Scoreboard = board;
     Panel3->layout()->addWidget(named(new AppearancePanel(board, IniFile, Panel3), QStringLiteral("Appearance")));
 }
@@ -588,6 +592,8 @@ void TMainForm::startWebScreens()
 
 void TMainForm::FormCloseQuery()
 {
+    // Typing not yet confirmed in the settings edits is part of the row that is stored now.
+    commitPendingEdits(this);
     postSettings();
     Timer1->stop();
     // Replies and timer messages already queued are handled before and after the socket goes.
@@ -711,8 +717,8 @@ void TMainForm::bindCycle()
         if (auto *tv = qobject_cast<TTVForm *>(Scoreboard))
             (slide == LaneCycle::Slide::Red ? tv->PirosHibaPanel : tv->SargaHibaPanel)->setText(caption);
     });
-    connect(VersenyVanBtn, &QToolButton::clicked, this, &TMainForm::VersenyVanBtnClick);
-    connect(ToolButton7, &QToolButton::clicked, this, &TMainForm::VersenyVanBtnClick);
+    // Mouse, Space and an accessibility tool's toggle all switch the mode.
+    connect(new ButtonSwitch(ModeButtons), &ButtonSwitch::switched, this, &TMainForm::VersenyVanBtnClick);
     connect(OkBtn1, &QToolButton::clicked, this, &TMainForm::OkBtn1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::SpeedButton2Click);
     connect(CsuszokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszokGridTitleClick);
@@ -806,6 +812,7 @@ void TMainForm::addMemoLine(const QString &line)
 void TMainForm::showStatus(const QString &text)
 {
     Info->setText(text);
+    AccessibleLabel::textChanged(Info);
     if (Info->isVisible())
         Info->repaint(); // the sequence blocks the event loop; show the step now
     Q_EMIT statusShown(text);

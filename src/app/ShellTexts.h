@@ -34,8 +34,11 @@ inline const QString OpenTableError = QStringLiteral("OpenTable error ");
 inline const QString QueryOpenError = QStringLiteral(".Open: ");
 
 // Messages of our own for failures the platform reports without a text.
-inline const QString NoFolderInPath = QStringLiteral("the database path names no folder");
-inline const QString CannotCreateFolder = QStringLiteral("cannot create the folder %1");
+inline const QString NoFolderInPath = QStringLiteral("az adatbázis útvonala nem nevez meg mappát");
+inline const QString CannotCreateFolder = QStringLiteral("nem hozható létre a mappa: %1");
+
+// The toolkit's own translation that the program entry loads (qtbase_hu.qm).
+inline const QString ToolkitTranslation = QStringLiteral("qtbase");
 
 // Main window.
 inline const QString MainCaption = QStringLiteral("Lejtraverseny");

@@ -1,14 +1,17 @@
-// Program entry: the main window, then the record editor, the scoreboard and the archive dialog
-// (hidden), then the event loop until the main window closes.
+// Program entry: the main window and the scoreboard (hidden until the start-up sequence shows it),
+// then the event loop until the main window closes. The record editor and the archive dialog are made
+// by the operations that use them, one per use.
 
-#include "ArchivFrm.h"
 #include "MainFrm.h"
+#include "ShellTexts.h"
 #include "StationFont.h"
 #include "TVFrm.h"
 #include "TerminationSignals.h"
-#include "TorzsEdt.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtDebug>
 
 int main(int argc, char *argv[])
@@ -16,11 +19,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!StationFont::install())
         qWarning("Tahoma is not available; a similar font stands in.");
+    // The toolkit's own texts (the colour and font dialogs, an edit's menu, socket failures) in the
+    // operator's language.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale(QLocale::Hungarian, QLocale::Hungary), ShellTexts::ToolkitTranslation,
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&toolkitTexts);
+    else
+        qWarning("The toolkit's Hungarian texts are not installed; its own texts stay in English.");
 
     TMainForm mainForm;
-    TTorzsEdit torzsEdit;
     TTVForm tvForm;
-    TArchiveForm archiveForm;
     mainForm.attachScoreboard(&tvForm);
     mainForm.startWebScreens();
 
@@ -29,8 +38,10 @@ int main(int argc, char *argv[])
     if (!termination.isWatching())
         qWarning().noquote() << "SIGTERM and SIGINT end the station without saving:" << termination.errorString();
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainForm, &QWidget::close);
-    // The scoreboard may still be open: the main window alone decides when the program ends.
-    QObject::connect(&mainForm, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The scoreboard may still be open: the main window alone decides when the program ends. exit(),
+    // not quit(): quit() would close the scoreboard first, and its stored layout would then say it was
+    // not showing.
+    QObject::connect(&mainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 
     mainForm.show();
     return app.exec();

@@ -1,5 +1,6 @@
 #include "Abrak.h"
 
+#include "AccessibleLamp.h"
 #include "TColor.h"
 
 #include <QFontDatabase>
@@ -189,6 +190,7 @@ TAbra::TAbra(QWidget *parent)
     , m_color(TColor::clBtnFace)
 {
     setMinimumSize(2, 2);
+    AccessibleLamp::install();
     m_blinkTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_blinkTimer, &QTimer::timeout, this, &TAbra::onBlinkTimer);
 }
@@ -204,6 +206,7 @@ void TAbra::setActive(bool value)
         return;
     m_active = value;
     NotifyChange();
+    AccessibleLamp::activeChanged(this);
 }
 
 void TAbra::setAbraColor(qint32 value)

@@ -27,4 +27,8 @@ inline const QString YellowList = QStringLiteral("Sárga lista");
 inline const QString YellowError = QStringLiteral("Sárga hiba");
 inline const QString WindowBackground = QStringLiteral("Háttér");
 
+// What assistive tools read of a lamp.
+inline const QString LampLit = QStringLiteral("világít");
+inline const QString LampDark = QStringLiteral("sötét");
+
 } // namespace ScoreboardTexts

@@ -351,7 +351,12 @@ void TTVForm::FormResize()
 void TTVForm::FormActivate()
 {
     splitHeight();
-    // Read on every activation, so a value written by the settings page or by hand is taken.
+    applyStoredColor();
+}
+
+void TTVForm::applyStoredColor()
+{
+    // Read anew each time, so a value written by the settings page or by hand is taken.
     setColor(m_settings->readInteger(SettingsKeys::SectionColor, SettingsKeys::KeyBackground, m_color));
 }
 
@@ -364,8 +369,17 @@ bool TTVForm::event(QEvent *event)
 
 void TTVForm::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous() && !m_storage->formShown())
-        reportLater(m_storage->errorString());
+    if (!event->spontaneous()) {
+        // The stored layout comes back at the first show. Later shows keep what the window holds:
+        // each close has saved it, and a style chosen while the window was hidden must survive.
+        if (m_storage->everShown())
+            m_storage->formShownAgain();
+        else if (!m_storage->formShown())
+            Q_EMIT memoLine(m_storage->errorString()); // the unreadable values are skipped, not asked about
+        // Shown is enough: on a spectators' screen nobody may ever activate it, and without a window
+        // manager it is never activated at all.
+        applyStoredColor();
+    }
     QWidget::showEvent(event);
 }
 

@@ -28,9 +28,9 @@ class StationData;
 // their widths and the time takes what is left; six splitter bars change those sizes.
 //
 // The layout, the fonts and the colours of the eight elements live in section "TTVForm" of the
-// settings file beside the executable: restored each time the window is shown, saved when it is
-// closed (which only hides it) and when it is destroyed after being shown. The window colour comes
-// from "HÁTTÉR" under "COLOR" of the same file on every activation.
+// settings file beside the executable: restored when the window is first shown, saved when it is
+// closed (which only hides it) and when it is destroyed after being shown.
+// The window colour comes from "HÁTTÉR" under "COLOR" of the same file on every show and activation.
 class TTVForm : public QWidget
 {
     Q_OBJECT
@@ -63,6 +63,12 @@ public:
     // Handlers of the window's own events; public so the station and tests can name them.
     void FormResize();
     void FormActivate();
+
+Q_SIGNALS:
+    // A line for the station's event memo (stored layout values that could not be read).
+    void memoLine(const QString &line);
+
+public:
 
     DockPanel *PirosPanel;
     QLabel *PirosHibaPanel;
@@ -105,6 +111,7 @@ private:
     void FormCreate();
     void splitHeight();
     void applyStyle(QWidget *element);
+    void applyStoredColor(); // "HÁTTÉR" of the settings file, on every show and activation
     void registerStoredLayout();
     void reportLater(const QString &message);
 

@@ -1,6 +1,7 @@
 #include "TraModBusTCPClient.h"
 
 #include "ModbusCodec.h"
+#include "PlcTexts.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -53,9 +54,9 @@ bool TraModBusTCPClient::Connect()
     bool ok = false;
     const uint port = m_port.trimmed().toUInt(&ok);
     if (!ok || port == 0 || port > 65535)
-        return fail(Error::ConnectFailed, QStringLiteral("Invalid port \"%1\"").arg(m_port));
+        return fail(Error::ConnectFailed, PlcTexts::BadPort.arg(m_port));
     if (m_proto.compare(QLatin1String("tcp"), Qt::CaseInsensitive) != 0)
-        return fail(Error::ConnectFailed, QStringLiteral("Unsupported protocol \"%1\"").arg(m_proto));
+        return fail(Error::ConnectFailed, PlcTexts::BadProtocol.arg(m_proto));
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
     m_cutter.clear();
@@ -82,7 +83,7 @@ bool TraModBusTCPClient::waitForAutoConnection()
     while (m_socket->state() != QAbstractSocket::ConnectedState) {
         if (deadline.hasExpired())
             return fail(Error::ConnectTimeout,
-                        QStringLiteral("No connection to %1:%2 within %3 ms").arg(m_addr, m_port).arg(m_timeOut));
+                        PlcTexts::NoConnectionInTime.arg(m_addr, m_port).arg(m_timeOut));
         QEventLoop loop;
         QTimer::singleShot(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 10)), &loop, &QEventLoop::quit);
         connect(m_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
@@ -114,14 +115,14 @@ bool TraModBusTCPClient::sendFrame(quint8 functionCode, quint16 regNo, const qui
     const int address = int(regNo) + int(m_baseRegister);
     if (address > 65535)
         return fail(Error::AddressRange,
-                    QStringLiteral("Register %1 + base %2 is above 65535").arg(regNo).arg(m_baseRegister));
+                    PlcTexts::RegisterAboveRange.arg(regNo).arg(m_baseRegister));
 
     const int size = ModbusCodec::buildRequest(m_sendBuffer, m_lastTransactionId, m_unitId, functionCode,
                                                quint16(address), quantity, values, count);
     const QByteArray frame(reinterpret_cast<const char *>(&m_sendBuffer), size);
     const qint64 written = m_socket->write(frame);
     if (written != size)
-        return fail(Error::SendFailed, QStringLiteral("The socket took %1 of %2 bytes: %3")
+        return fail(Error::SendFailed, PlcTexts::SocketTookPart
                                            .arg(written).arg(size).arg(m_socket->errorString()));
     m_socket->flush(); // hand the frame to the kernel now, in one send
     Q_EMIT requestSent();
@@ -156,9 +157,9 @@ bool TraModBusTCPClient::WriteRegister(quint16 regNo, quint16 value)
 bool TraModBusTCPClient::WriteRegisters(quint16 regNo, const QList<quint16> &registerData)
 {
     if (registerData.isEmpty())
-        return fail(Error::EmptyData, QStringLiteral("No register values to write"));
+        return fail(Error::EmptyData, PlcTexts::NoRegisterValues);
     if (registerData.size() > ModbusFrame::MaxWriteRegisters)
-        return fail(Error::TooManyValues, QStringLiteral("%1 registers do not fit one frame (at most %2)")
+        return fail(Error::TooManyValues, PlcTexts::TooManyRegisters
                                               .arg(registerData.size()).arg(ModbusFrame::MaxWriteRegisters));
     return sendRequest(16, regNo, registerData.constData(), int(registerData.size()), quint16(registerData.size()));
 }
@@ -172,7 +173,7 @@ bool TraModBusTCPClient::WriteCoil(quint16 regNo, bool value)
 bool TraModBusTCPClient::WriteCoils(quint16 regNo, quint16 blocks, const QList<bool> &registerData)
 {
     if (registerData.isEmpty())
-        return fail(Error::EmptyData, QStringLiteral("No coil values to write"));
+        return fail(Error::EmptyData, PlcTexts::NoCoilValues);
     QList<quint16> values;
     const int count = int(std::min<qsizetype>(registerData.size(), 250)); // a frame holds 250 coils
     values.reserve(count);
@@ -203,7 +204,7 @@ bool TraModBusTCPClient::WriteDouble(quint16 regNo, double value)
 bool TraModBusTCPClient::WriteString(quint16 regNo, const QByteArray &text)
 {
     if (text.isEmpty())
-        return fail(Error::EmptyData, QStringLiteral("No text to write"));
+        return fail(Error::EmptyData, PlcTexts::NoText);
     QList<quint16> values;
     for (qsizetype i = 0; i < text.size(); i += 2) {
         const quint8 high = quint8(text.at(i));
@@ -230,7 +231,7 @@ bool TraModBusTCPClient::ReadResponse(QList<quint16> &data)
             const int count = ModbusCodec::registerCount(m_responseBuffer);
             if (data.size() < count)
                 return fail(Error::BufferTooSmall,
-                            QStringLiteral("%1 registers do not fit %2 values").arg(count).arg(data.size()));
+                            PlcTexts::ValuesDoNotFit.arg(count).arg(data.size()));
             ModbusCodec::decodeRegisters(m_responseBuffer, data.data(), count);
             return true;
         }

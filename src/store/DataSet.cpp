@@ -423,9 +423,11 @@ bool DataSet::append()
     m_pendingRow = int(m_rows.size()) - 1;
     m_view.append(m_pendingRow);
     m_editBackup.clear();
-    Q_EMIT rowsReset();
     m_current = int(m_view.size()) - 1;
+    // The new row is current and inserting before anyone hears of it: a bound control refreshing on
+    // any of these signals sees the row it is about to fill, and keeps what the operator is typing.
     setState(State::Insert);
+    Q_EMIT rowsReset();
     Q_EMIT currentChanged();
     Q_EMIT afterInsert();
     Q_EMIT afterScroll();

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "JetSql.h"
+#include "Texts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -125,7 +126,7 @@ bool Engine::parseConnectionString(const QString &connectionString, QString *dat
             pw = value;
     }
     if (source.isEmpty()) {
-        setError(error, QStringLiteral("The connection string names no data source."));
+        setError(error, Texts::EngineNoDataSource);
         return false;
     }
     if (dataSource)
@@ -143,11 +144,11 @@ bool Engine::createDatabase(QString *error)
         return false;
     const QFileInfo info(path);
     if (!info.absoluteDir().exists()) {
-        setError(error, QStringLiteral("The folder of the database does not exist: ") + info.absolutePath());
+        setError(error, Texts::EngineNoFolder + info.absolutePath());
         return false;
     }
     if (info.exists()) {
-        setError(error, QStringLiteral("Database already exists: ") + path);
+        setError(error, Texts::EngineAlreadyExists + path);
         return false;
     }
     sqlite3 *db = nullptr;
@@ -161,10 +162,10 @@ bool Engine::createDatabase(QString *error)
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     QString text;
     if (rc != SQLITE_OK)
-        text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : Texts::EngineOutOfMemory;
     sqlite3_close(db);
     if (rc != SQLITE_OK || !QFileInfo::exists(path)) {
-        setError(error, QStringLiteral("Could not create the database %1: %2").arg(path, text));
+        setError(error, Texts::EngineCannotCreate.arg(path, text));
         return false;
     }
     return true;
@@ -178,7 +179,7 @@ bool Engine::open(QString *error)
     if (!parseConnectionString(m_connectionString, &path, &password, error))
         return false;
     if (!QFileInfo::exists(path)) {
-        setError(error, QStringLiteral("Could not find file '%1'.").arg(path));
+        setError(error, Texts::EngineFileMissing.arg(path));
         return false;
     }
     sqlite3 *db = nullptr;
@@ -195,11 +196,11 @@ bool Engine::open(QString *error)
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db, 5000);
     if (rc != SQLITE_OK) {
-        QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : Texts::EngineOutOfMemory;
         if (rc == SQLITE_NOTADB)
-            text += QStringLiteral(" (wrong password or damaged file)");
+            text += Texts::EngineWrongPassword;
         sqlite3_close(db);
-        setError(error, QStringLiteral("Could not open the database %1: %2").arg(path, text));
+        setError(error, Texts::EngineCannotOpen.arg(path, text));
         return false;
     }
     m_db = db;
@@ -349,7 +350,7 @@ QString Engine::dateTimeText(const QDateTime &dateTime)
 bool Engine::run(const QString &statement, const QVariantList &values, Result *result, QString *error)
 {
     if (!m_db) {
-        setError(error, QStringLiteral("The database connection is not open."));
+        setError(error, Texts::EngineNotOpen);
         return false;
     }
     const QByteArray sql = statement.toUtf8();
@@ -359,7 +360,7 @@ bool Engine::run(const QString &statement, const QVariantList &values, Result *r
         return false;
     }
     if (!stmt.handle) { // only blanks or a comment
-        setError(error, QStringLiteral("Empty statement."));
+        setError(error, Texts::EngineEmptyStatement);
         return false;
     }
     for (int i = 0; i < values.size(); ++i) {

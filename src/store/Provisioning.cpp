@@ -77,7 +77,7 @@ bool OpenTable(TableDataSet *T, ErrorLog &log, QString *error)
 {
     Engine *engine = T->engine();
     if (!engine) {
-        *error = QStringLiteral("%1: no database connection").arg(T->name());
+        *error = Texts::DataSetNoConnection.arg(T->name());
         return false;
     }
     QStringList tables;

@@ -1,5 +1,7 @@
 #include "QueryDataSet.h"
 
+#include "Texts.h"
+
 QueryDataSet::QueryDataSet(const QString &name, Engine *engine, QObject *parent)
     : DataSet(name, parent)
     , m_engine(engine)
@@ -21,7 +23,7 @@ bool QueryDataSet::mapRows(const Engine::Result &result, const FieldList &fields
         }
         if (column < 0) {
             if (error)
-                *error = QStringLiteral("%1: field '%2' not found").arg(source, field.name);
+                *error = Texts::QueryFieldMissing.arg(source, field.name);
             return false;
         }
         columnOf << column;
@@ -42,7 +44,7 @@ bool QueryDataSet::mapRows(const Engine::Result &result, const FieldList &fields
 bool QueryDataSet::loadRows(QList<QVariantList> *rows, QString *error)
 {
     if (!m_engine) {
-        *error = QStringLiteral("%1: no database connection").arg(name());
+        *error = Texts::DataSetNoConnection.arg(name());
         return false;
     }
     Engine::Result result;
@@ -53,12 +55,12 @@ bool QueryDataSet::loadRows(QList<QVariantList> *rows, QString *error)
 
 bool QueryDataSet::storeRow(QVariantList &, bool, const QVariantList &, QString *error)
 {
-    *error = QStringLiteral("%1: a query cannot be changed").arg(name());
+    *error = Texts::QueryReadOnly.arg(name());
     return false;
 }
 
 bool QueryDataSet::removeRow(const QVariantList &, QString *error)
 {
-    *error = QStringLiteral("%1: a query cannot be changed").arg(name());
+    *error = Texts::QueryReadOnly.arg(name());
     return false;
 }

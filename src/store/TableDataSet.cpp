@@ -1,6 +1,7 @@
 #include "TableDataSet.h"
 
 #include "QueryDataSet.h"
+#include "Texts.h"
 
 #include <QStringList>
 
@@ -32,11 +33,11 @@ QList<const Field *> TableDataSet::dataFields() const
 bool TableDataSet::ready(QString *error) const
 {
     if (!m_engine) {
-        *error = QStringLiteral("%1: no database connection").arg(name());
+        *error = Texts::DataSetNoConnection.arg(name());
         return false;
     }
     if (dataFields().isEmpty()) {
-        *error = QStringLiteral("%1: no fields defined").arg(name());
+        *error = Texts::DataSetNoFields.arg(name());
         return false;
     }
     return true;
@@ -91,7 +92,7 @@ bool TableDataSet::storeRow(QVariantList &values, bool inserting, const QVariant
     if (!m_engine->query(sql, bound, nullptr, error))
         return false;
     if (m_engine->changes() == 0) {
-        *error = QStringLiteral("%1: the row to update is no longer in the table (%2 = %3)")
+        *error = Texts::DataSetRowGone
                      .arg(m_tableName, key->name, oldValues.value(0).toString());
         return false;
     }

@@ -40,5 +40,22 @@ inline const QString DataSetNotEditing = QStringLiteral("%1: az adathalmaz nincs
 inline const QString DataSetFieldReadOnly = QStringLiteral("%1: a(z) %2 mező nem írható");
 inline const QString DataSetClosed = QStringLiteral("%1: az adathalmaz zárva van");
 inline const QString DataSetNothingToDelete = QStringLiteral("%1: nincs törölhető rekord");
+inline const QString DataSetNoConnection = QStringLiteral("%1: nincs adatbázis-kapcsolat");
+inline const QString DataSetNoFields = QStringLiteral("%1: nincsenek mezők megadva");
+inline const QString DataSetRowGone = QStringLiteral("%1: a módosítandó sor már nincs a táblában (%2 = %3)");
+inline const QString QueryFieldMissing = QStringLiteral("%1: a(z) '%2' mező nem található");
+inline const QString QueryReadOnly = QStringLiteral("%1: egy lekérdezés nem módosítható");
+
+// The engine's failures (%1 the database path, %2 the database's own message).
+inline const QString EngineNoDataSource = QStringLiteral("A kapcsolódási szöveg nem nevez meg adatforrást.");
+inline const QString EngineNoFolder = QStringLiteral("Az adatbázis mappája nem létezik: ");
+inline const QString EngineAlreadyExists = QStringLiteral("Az adatbázis már létezik: ");
+inline const QString EngineOutOfMemory = QStringLiteral("elfogyott a memória");
+inline const QString EngineCannotCreate = QStringLiteral("Nem sikerült létrehozni az adatbázist (%1): %2");
+inline const QString EngineFileMissing = QStringLiteral("A fájl nem található: '%1'.");
+inline const QString EngineWrongPassword = QStringLiteral(" (rossz jelszó vagy sérült fájl)");
+inline const QString EngineCannotOpen = QStringLiteral("Nem sikerült megnyitni az adatbázist (%1): %2");
+inline const QString EngineNotOpen = QStringLiteral("Az adatbázis-kapcsolat nincs megnyitva.");
+inline const QString EngineEmptyStatement = QStringLiteral("Üres SQL-utasítás.");
 
 } // namespace Texts

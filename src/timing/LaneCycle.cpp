@@ -182,11 +182,14 @@ void LaneCycle::setErrorCaption(Lane &l, const QString &caption)
     Q_EMIT errorStripChanged(l.slide, caption);
 }
 
-qint64 LaneCycle::setting(const QString &field) const
+std::optional<qint64> LaneCycle::setting(const QString &field) const
 {
-    // Read anew at every exchange: a changed address takes effect at once. A missing row or value is 0.
+    // Read anew at every exchange: a confirmed address takes effect at once. A missing row or value is
+    // no address at all, never register 0, which on a real PLC belongs to something else.
     const QVariant value = m_data->SettingsT->value(field);
-    return value.isNull() ? 0 : value.toLongLong();
+    if (value.isNull())
+        return std::nullopt;
+    return value.toLongLong();
 }
 
 void LaneCycle::exchange()
@@ -201,7 +204,10 @@ void LaneCycle::exchange()
     // The flag flips before the request is formed, so a bad address in one direction never stops the other.
     if (m_readPlc) {
         m_readPlc = false;
-        const qint64 address = setting(QStringLiteral("InpAddr"));
+        const std::optional<qint64> configured = setting(QStringLiteral("InpAddr"));
+        if (!configured)
+            return;
+        const qint64 address = *configured;
         if (!inRegisterRange(address)) {
             reportOnce(m_reportedInput, TimingTexts::BadInputAddress.arg(address));
             return;
@@ -213,7 +219,10 @@ void LaneCycle::exchange()
     }
 
     m_readPlc = true;
-    const qint64 address = setting(QStringLiteral("OutAddr"));
+    const std::optional<qint64> configured = setting(QStringLiteral("OutAddr"));
+    if (!configured)
+        return;
+    const qint64 address = *configured;
     if (!inRegisterRange(address)) {
         reportOnce(m_reportedOutput, TimingTexts::BadOutputAddress.arg(address));
         return;

@@ -124,7 +124,7 @@ private:
     void setLamp(Lamp lamp, bool lit);
     void setErrorCaption(Lane &lane, const QString &caption);
     void exchange();
-    qint64 setting(const QString &field) const;
+    std::optional<qint64> setting(const QString &field) const; // empty when not configured
     // Shows a bad setting once: again only after the problem has changed or gone away.
     void reportOnce(std::optional<QString> &reported, const QString &message);
     // Memo line now, message box after the tick (a modal box must not run inside a tick).

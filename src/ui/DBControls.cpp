@@ -1,5 +1,6 @@
 #include "DBControls.h"
 
+#include "AccessibleLabel.h"
 #include "DataSet.h"
 #include "FieldLink.h"
 
@@ -10,8 +11,15 @@
 
 DBText::DBText(QWidget *parent)
     : QLabel(parent)
-    , m_link(new FieldLink(this, [this] { setText(m_link->text()); }))
+    , m_link(new FieldLink(this, [this] {
+        const QString shown = m_link->text();
+        if (shown == text())
+            return;
+        setText(shown);
+        AccessibleLabel::textChanged(this);
+    }))
 {
+    AccessibleLabel::install(); // a named DBText exposes its text as its value
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);
 }
@@ -65,6 +73,8 @@ DBMemo::DBMemo(QWidget *parent)
     : QPlainTextEdit(parent)
     , m_link(new FieldLink(this, [this] { refresh(); }))
 {
+    // Tab moves on to the next control (the form's buttons too); Enter still starts a new line.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_refreshing || !hasFocus())
             return;
@@ -114,12 +124,15 @@ DBSpinEdit::DBSpinEdit(QWidget *parent)
 {
     setRange(INT_MIN, INT_MAX);
     setSpecialValueText(QStringLiteral(" ")); // the minimum stands for an empty field
-    connect(this, &QSpinBox::valueChanged, this, [this](int v) {
-        if (m_refreshing)
-            return;
-        if (m_link->write(v == minimum() ? QVariant() : QVariant(v)))
-            Q_EMIT editValueChanged();
+    // The value follows the text only when the operator confirms it; until then the text is the
+    // operator's alone.
+    setKeyboardTracking(false);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &DBSpinEdit::startTyping);
+    connect(this, &QSpinBox::valueChanged, this, [this] {
+        if (!m_refreshing)
+            startTyping(); // a step with the arrows or the wheel
     });
+    connect(this, &QAbstractSpinBox::editingFinished, this, &DBSpinEdit::commit);
 }
 
 void DBSpinEdit::bind(DataSource *source, const QString &fieldName)
@@ -128,12 +141,34 @@ void DBSpinEdit::bind(DataSource *source, const QString &fieldName)
     m_link->setDataSource(source);
 }
 
+void DBSpinEdit::startTyping()
+{
+    // Marked before editing starts, so the refresh that the state change brings keeps the typing.
+    m_dirty = true;
+    if (DataSet *ds = m_link->dataSet(); ds && ds->isActive() && !ds->isEditing())
+        ds->edit();
+}
+
 void DBSpinEdit::refresh()
 {
+    if (m_dirty && m_link->dataSet() && m_link->dataSet()->isEditing())
+        return; // do not overwrite what the operator is typing; commit() writes it
+    m_dirty = false;
     m_refreshing = true;
     const QVariant v = m_link->value();
     setValue(v.isNull() ? minimum() : v.toInt());
     m_refreshing = false;
+}
+
+void DBSpinEdit::commit()
+{
+    if (!m_dirty)
+        return;
+    interpretText(); // typing not confirmed by Enter or the focus (a closing window) is taken too
+    m_dirty = false;
+    const int v = value();
+    if (m_link->write(v == minimum() ? QVariant() : QVariant(v)))
+        Q_EMIT editValueChanged();
 }
 
 DBCheckBox::DBCheckBox(QWidget *parent)
@@ -260,4 +295,20 @@ void DBLookupCombo::showPopup()
             table->setMinimumWidth(m_dropDownWidth);
     }
     QComboBox::showPopup();
+    // Enter takes the list's current row: with nothing chosen yet that is the first row, so it is
+    // shown highlighted like any chosen row, and the arrow keys move on from the row the operator sees.
+    if (currentIndex() < 0 && count() > 0) {
+        const QModelIndex first = m_items->index(0, modelColumn());
+        view()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
+
+void commitPendingEdits(QWidget *root)
+{
+    for (DBEdit *edit : root->findChildren<DBEdit *>())
+        edit->commit();
+    for (DBSpinEdit *spin : root->findChildren<DBSpinEdit *>())
+        spin->commit();
+    for (DBMemo *memo : root->findChildren<DBMemo *>())
+        memo->commit();
 }

@@ -48,7 +48,7 @@ private:
     bool m_dirty = false;
 };
 
-// Multi-line text; written into the field when the control loses the focus.
+// Multi-line text; written into the field when the control loses the focus. Tab moves the focus on.
 class DBMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -68,7 +68,9 @@ private:
     bool m_refreshing = false;
 };
 
-// Integer spin edit; every change the operator makes is written at once. An empty field shows blank.
+// Integer spin edit. What the operator types (or steps to) stays in the control, cursor and all, until
+// it is confirmed with Enter or by leaving the control; only then is it written into the field, so a
+// number on its way ("2" and "25" of "250") is never stored. An empty field shows blank.
 class DBSpinEdit : public QSpinBox
 {
     Q_OBJECT
@@ -76,13 +78,16 @@ public:
     explicit DBSpinEdit(QWidget *parent = nullptr);
     void bind(DataSource *source, const QString &fieldName);
     FieldLink *link() const { return m_link; }
+    void commit(); // writes a pending number into the field
 
 Q_SIGNALS:
     void editValueChanged();
 
 private:
+    void startTyping();
     void refresh();
     FieldLink *m_link;
+    bool m_dirty = false;
     bool m_refreshing = false;
 };
 
@@ -140,3 +145,7 @@ private:
     int m_dropDownWidth = 0;
     bool m_refreshing = false;
 };
+
+// Writes what the operator has typed into the data-aware edits under `root` and not yet confirmed
+// (a window that closes takes the typing with it, as the operator expects).
+void commitPendingEdits(QWidget *root);

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "IniFile.h"
+#include "UiTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,7 +147,7 @@ bool FormStorage::restore()
     }
     if (skipped.isEmpty())
         return true;
-    m_error = QStringLiteral("Unreadable values in [%1] of %2 were skipped: %3")
+    m_error = UiTexts::UnreadableLayoutValues
                   .arg(m_section, QDir::toNativeSeparators(m_file->fileName()), skipped.join(QStringLiteral(", ")));
     return false;
 }
@@ -294,6 +295,12 @@ bool FormStorage::formShown()
     m_everShown = true;
     m_shownSinceSave = true;
     return restore();
+}
+
+void FormStorage::formShownAgain()
+{
+    m_everShown = true;
+    m_shownSinceSave = true;
 }
 
 bool FormStorage::formClosing()

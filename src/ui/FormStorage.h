@@ -60,6 +60,10 @@ public:
 
     // Restores and notes that the window has been shown; returns what restore() returned.
     bool formShown();
+    // Notes that the window has been shown again, without restoring: every close saved what it holds,
+    // so it is as new as the file, and it may hold choices made while it was hidden.
+    void formShownAgain();
+    bool everShown() const { return m_everShown; }
     bool formClosing();
     bool formDestroying();
     bool shownSinceSave() const { return m_shownSinceSave; }

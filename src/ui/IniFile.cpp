@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "UiTexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -179,13 +181,13 @@ bool IniFile::checkName(const QString &section, const QString &key, const QStrin
     };
     if (section.trimmed().isEmpty() || section.trimmed() != section || section.contains(QLatin1Char(']'))
         || hasBreak(section))
-        return fail(QStringLiteral("Invalid section name \"%1\" in %2").arg(section, m_fileName));
+        return fail(UiTexts::BadSectionName.arg(section, m_fileName));
     if (key.trimmed().isEmpty() || key.trimmed() != key || key.contains(QLatin1Char('='))
         || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';'))
         || key.startsWith(QLatin1Char('#')) || hasBreak(key))
-        return fail(QStringLiteral("Invalid key name \"%1\" in [%2] of %3").arg(key, section, m_fileName));
+        return fail(UiTexts::BadKeyName.arg(key, section, m_fileName));
     if (hasBreak(value))
-        return fail(QStringLiteral("The value of %1 in [%2] of %3 contains a line break").arg(key, section, m_fileName));
+        return fail(UiTexts::ValueWithLineBreak.arg(key, section, m_fileName));
     return true;
 }
 

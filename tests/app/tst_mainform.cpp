@@ -384,6 +384,8 @@ private Q_SLOTS:
         }
         if (kind == QLatin1String("locked"))
             QVERIFY2(shown.first().contains(QStringLiteral("locked")), qPrintable(shown.first()));
+        if (kind == QLatin1String("corrupt")) // the station's own words are the operator's language
+            QVERIFY2(shown.first().contains(Texts::EngineCannotOpen.section(QLatin1Char('('), 0, 0)), qPrintable(shown.first()));
         if (kind == QLatin1String("nofolder")) {
             QVERIFY(QFile::exists(path(QStringLiteral("Lejtra.mdb"))));
             QCOMPARE(s.created(), 5);
@@ -599,17 +601,22 @@ private Q_SLOTS:
         s.form->Pages->setCurrentWidget(s.form->TabSheet5);
         s.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        s.form->Timer1->stop(); // the cycle must not connect to the address typed here
         TableDataSet *settings = s.form->Data->SettingsT;
         QVERIFY(settings->isEmpty());
 
-        // Typing the first value starts the table's first row, and the row is stored at once.
+        // Typing the first value starts the table's first row, and each confirmed value is stored at once.
         s.form->cxDBTextEdit1->setFocus();
         QTest::keyClicks(s.form->cxDBTextEdit1, QStringLiteral("192.168.0.10"));
         QTest::keyClick(s.form->cxDBTextEdit1, Qt::Key_Return);
         QCOMPARE(settings->state(), DataSet::State::Browse);
-        s.form->cxDBSpinEdit1->setValue(100);
+        s.form->cxDBSpinEdit1->setFocus();
+        QTest::keyClicks(s.form->cxDBSpinEdit1, QStringLiteral("100"));
+        QTest::keyClick(s.form->cxDBSpinEdit1, Qt::Key_Return);
         QCOMPARE(settings->state(), DataSet::State::Browse);
-        s.form->cxDBSpinEdit2->setValue(200);
+        s.form->cxDBSpinEdit2->setFocus();
+        QTest::keyClicks(s.form->cxDBSpinEdit2, QStringLiteral("200"));
+        QTest::keyClick(s.form->cxDBSpinEdit2, Qt::Key_Return);
         QCOMPARE(settings->state(), DataSet::State::Browse);
 
         Engine::Result rows;
@@ -618,10 +625,9 @@ private Q_SLOTS:
                                                  &error),
                  qPrintable(error));
         QCOMPARE(rows.rows.size(), 1);
-        // What the edit shows is what is stored (the edit's own keystroke handling is tested with the
-        // data-aware controls).
-        QVERIFY(!s.form->cxDBTextEdit1->text().isEmpty());
-        QCOMPARE(rows.rows.at(0).at(0).toString(), s.form->cxDBTextEdit1->text());
+        // Exactly what was typed (every key of every field: see the settings-entry test).
+        QCOMPARE(rows.rows.at(0).at(0).toString(), QStringLiteral("192.168.0.10"));
+        QCOMPARE(s.form->cxDBTextEdit1->text(), QStringLiteral("192.168.0.10"));
         QCOMPARE(rows.rows.at(0).at(1).toInt(), 100);
         QCOMPARE(rows.rows.at(0).at(2).toInt(), 200);
     }

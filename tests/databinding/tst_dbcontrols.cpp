@@ -50,6 +50,39 @@ private Q_SLOTS:
         QCOMPARE(people.value(QStringLiteral("Név")).toString(), QStringLiteral("Bo"));
     }
 
+    void typingIntoAnEmptyDataSetKeepsEveryKey_data()
+    {
+        QTest::addColumn<bool>("memo");
+        QTest::newRow("edit") << false;
+        QTest::newRow("memo") << true;
+    }
+
+    void typingIntoAnEmptyDataSetKeepsEveryKey()
+    {
+        // The first key starts the data set's first row; the row's arrival must not wipe that key.
+        QFETCH(bool, memo);
+        MemDataSet settings(QStringLiteral("SettingsT"));
+        settings.setFields({Field::data(QStringLiteral("Ip"), FieldType::Text, 50)});
+        DataSource source(QStringLiteral("SettingsS"), &settings);
+        settings.open();
+        QWidget window;
+        auto *edit = new DBEdit(&window);
+        auto *box = new DBMemo(&window);
+        edit->bind(&source, QStringLiteral("Ip"));
+        box->bind(&source, QStringLiteral("Ip"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QWidget *typed = memo ? static_cast<QWidget *>(box) : edit;
+        typed->setFocus();
+        QTRY_VERIFY(typed->hasFocus());
+        QTest::keyClicks(typed, QStringLiteral("127.0.0.1"));
+        QCOMPARE(settings.state(), DataSet::State::Insert);
+        QCOMPARE(memo ? box->toPlainText() : edit->text(), QStringLiteral("127.0.0.1"));
+        memo ? box->commit() : edit->commit();
+        QCOMPARE(settings.value(QStringLiteral("Ip")).toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(edit->text(), QStringLiteral("127.0.0.1")); // the other control follows the field
+    }
+
     void focusedMemoShowingARecordIsNotTyping()
     {
         MemDataSet people(QStringLiteral("CsuszokT"));
@@ -71,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(people.value(QStringLiteral("Név")).toString(), memo->toPlainText());
     }
 
-    void spinEditWritesEveryChange()
+    void spinEditWritesWhenConfirmed()
     {
         MemDataSet settings(QStringLiteral("SettingsT"));
         settings.setFields({Field::data(QStringLiteral("Id"), FieldType::AutoInc),
@@ -82,12 +115,26 @@ private Q_SLOTS:
         spin.bind(&source, QStringLiteral("InpAddr"));
         QCOMPARE(spin.text().trimmed(), QString()); // no row: blank
         QSignalSpy changed(&spin, &DBSpinEdit::editValueChanged);
-        spin.setValue(100); // the first value starts the table's first row
-        QCOMPARE(changed.count(), 1);
+        spin.setFocus();
+        QTest::keyClicks(&spin, QStringLiteral("25")); // the first key starts the table's first row
         QCOMPARE(settings.state(), DataSet::State::Insert);
-        QCOMPARE(settings.value(QStringLiteral("InpAddr")).toInt(), 100);
+        QCOMPARE(spin.text(), QStringLiteral("25"));
+        QCOMPARE(changed.count(), 0); // a number on its way is not written
+        QVERIFY(settings.value(QStringLiteral("InpAddr")).isNull());
+        QTest::keyClicks(&spin, QStringLiteral("0"));
+        QTest::keyClick(&spin, Qt::Key_Return);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(settings.value(QStringLiteral("InpAddr")).toInt(), 250);
         settings.post();
         QCOMPARE(changed.count(), 1); // refreshing from the record raises nothing
+
+        // A step with the arrow keys is pending too, until it is confirmed.
+        QTest::keyClick(&spin, Qt::Key_Up);
+        QCOMPARE(spin.value(), 251);
+        QCOMPARE(settings.value(QStringLiteral("InpAddr")).toInt(), 250);
+        spin.commit();
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(settings.value(QStringLiteral("InpAddr")).toInt(), 251);
     }
 
     void lookupComboFollowsListSortAndWritesKey()

@@ -131,6 +131,35 @@ private Q_SLOTS:
         QCOMPARE(inserts.count(), 1);
     }
 
+    void appendAnnouncesTheRowAlreadyInserting_data()
+    {
+        QTest::addColumn<int>("rowsBefore");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("with rows") << 2;
+    }
+
+    void appendAnnouncesTheRowAlreadyInserting()
+    {
+        // Bound controls refresh on these signals: each must find the new row current and inserting,
+        // or an edit that started the insert with the operator's first key would be emptied.
+        QFETCH(int, rowsBefore);
+        ListDataSet ds(QStringLiteral("SettingsT"));
+        ds.setFields(participantFields());
+        for (int i = 0; i < rowsBefore; ++i)
+            ds.table.append({i + 1, i + 1, QStringLiteral("x")});
+        QVERIFY(ds.open());
+        QStringList seen;
+        const auto note = [&](const char *signal) {
+            seen << QStringLiteral("%1 %2 %3").arg(QLatin1String(signal)).arg(int(ds.state())).arg(ds.recNo());
+        };
+        connect(&ds, &DataSet::stateChanged, this, [&] { note("state"); });
+        connect(&ds, &DataSet::rowsReset, this, [&] { note("rows"); });
+        connect(&ds, &DataSet::currentChanged, this, [&] { note("current"); });
+        QVERIFY(rowsBefore == 0 ? ds.edit() : ds.append()); // an edit on nothing appends
+        const QString inserting = QStringLiteral(" %1 %2").arg(int(DataSet::State::Insert)).arg(rowsBefore);
+        QCOMPARE(seen, (QStringList{"state" + inserting, "rows" + inserting, "current" + inserting}));
+    }
+
     void writesNeedEditing()
     {
         ListDataSet ds(QStringLiteral("CsuszokT"));

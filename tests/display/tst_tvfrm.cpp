@@ -14,12 +14,14 @@
 #include "TColor.h"
 #include "TVFrm.h"
 #include "Texts.h"
+#include "UiTexts.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +113,9 @@ private Q_SLOTS:
     void saveFailureIsReported();
     void backgroundOnActivation_data();
     void backgroundOnActivation();
+    void backgroundWhenShownWithoutActivation_data();
+    void backgroundWhenShownWithoutActivation();
+    void styleChosenWhileHiddenSurvivesTheNextShow();
     void fullHdPicture();
 
 private:
@@ -562,6 +567,7 @@ void TestTVForm::badStoredValuesAreSkipped()
                                          {QStringLiteral("SargaHibaPanel_Color"), QStringLiteral("0x00FF00")},
                                      }));
     TTVForm form;
+    QSignalSpy memo(&form, &TTVForm::memoLine);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The readable values are restored, the others keep their current values.
@@ -571,13 +577,19 @@ void TestTVForm::badStoredValuesAreSkipped()
     QCOMPARE(form.elementFont(form.PirosIdo).style, FontValue::Style::Bold | FontValue::Style::Italic);
     QCOMPARE(form.elementColor(form.SargaIdo), TColor::clYellow);
     QCOMPARE(form.elementColor(form.SargaHibaPanel), TColor::clLime);
-    // The operator is told which values were skipped.
-    QTRY_COMPARE(m_dialogs->calls().size(), 1);
-    const QString text = m_dialogs->calls().at(0).text;
+    // Skipped without a question: one line for the event memo names them, in the operator's language.
+    QCOMPARE(memo.size(), 1);
+    const QString text = memo.at(0).at(0).toString();
+    QVERIFY2(text.startsWith(UiTexts::UnreadableLayoutValues.section(QLatin1Char('%'), 0, 0)), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("PirosHibaPanel_Height=tall")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("PirosIdo_FontStyle=[fsBlinking]")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("SargaIdo_Color=green")), qPrintable(text));
     QVERIFY(form.isVisible());
+    form.hide();
+    form.show(); // shown again: nothing is read again, nothing said again
+    QCoreApplication::processEvents();
+    QCOMPARE(memo.size(), 1);
+    QCOMPARE(m_dialogs->calls().size(), 0);
 }
 
 void TestTVForm::saveFailureIsReported()
@@ -631,6 +643,60 @@ void TestTVForm::backgroundOnActivation()
     QVERIFY(settings.writeString(QStringLiteral("COLOR"), QStringLiteral("HÁTTÉR"), QStringLiteral("8421504")));
     activate(&form);
     QCOMPARE(form.color(), TColor::clGray);
+}
+
+void TestTVForm::backgroundWhenShownWithoutActivation_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("first show") << false;
+    QTest::newRow("shown again after a close") << true;
+}
+
+void TestTVForm::backgroundWhenShownWithoutActivation()
+{
+    // A spectators' screen: the scoreboard is shown and nobody ever activates it.
+    QFETCH(bool, shownBefore);
+    IniFile settings(iniPath());
+    TTVForm form;
+    form.setSettingsFile(&settings);
+    if (shownBefore) {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.close());
+    }
+    QVERIFY(settings.writeString(QStringLiteral("COLOR"), QStringLiteral("HÁTTÉR"), QStringLiteral("255")));
+    form.show();
+    QVERIFY(!form.isActiveWindow()); // the platform's activation, if any, has not been handled yet
+    QCOMPARE(form.color(), TColor::clRed);
+    QCOMPARE(form.palette().color(QPalette::Window), TColor::toQColor(TColor::clRed));
+}
+
+void TestTVForm::styleChosenWhileHiddenSurvivesTheNextShow()
+{
+    FontValue strip;
+    strip.height = -40;
+    strip.color = TColor::clWhite;
+    {
+        TTVForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.close()); // saved, hidden
+        // The operator styles the hidden scoreboard from the settings page, then race mode shows it.
+        form.setElementColor(form.PirosIdo, TColor::clLime);
+        form.setElementFont(form.SargaHibaPanel, strip);
+        form.PirosPanel->setExtent(form.PirosHibaPanel, 99);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.elementColor(form.PirosIdo), TColor::clLime);
+        QCOMPARE(form.elementFont(form.SargaHibaPanel), strip);
+        QCOMPARE(form.PirosPanel->extent(form.PirosHibaPanel), 99);
+    }
+    // And it is what the next start finds.
+    const IniFile ini(iniPath());
+    QCOMPARE(ini.readString(Section, QStringLiteral("PirosIdo_Color")), QStringLiteral("65280"));
+    QCOMPARE(ini.readString(Section, QStringLiteral("SargaHibaPanel_FontHeight")), QStringLiteral("-40"));
+    QCOMPARE(ini.readString(Section, QStringLiteral("PirosHibaPanel_Height")), QStringLiteral("99"));
+    QCOMPARE(ini.readString(Section, QStringLiteral("Visible")), QStringLiteral("1"));
 }
 
 void TestTVForm::fullHdPicture()

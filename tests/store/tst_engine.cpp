@@ -118,10 +118,10 @@ void TestEngine::failures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected"); // a part of the message
-    QTest::newRow("wrong password") << "password" << "wrong password or damaged file";
-    QTest::newRow("damaged file") << "corrupt" << "wrong password or damaged file";
-    QTest::newRow("missing file") << "missing" << "Could not find file";
-    QTest::newRow("missing folder (create)") << "folder" << "folder of the database does not exist";
+    QTest::newRow("wrong password") << "password" << Texts::EngineWrongPassword.trimmed();
+    QTest::newRow("damaged file") << "corrupt" << Texts::EngineWrongPassword.trimmed();
+    QTest::newRow("missing file") << "missing" << Texts::EngineFileMissing.section(QLatin1Char('%'), 0, 0);
+    QTest::newRow("missing folder (create)") << "folder" << Texts::EngineNoFolder;
 }
 
 void TestEngine::failures()
@@ -156,7 +156,7 @@ void TestEngine::failures()
     QVERIFY2(error.contains(expected), qPrintable(error));
     QVERIFY(!engine.isOpen());
     QVERIFY(!engine.execute(QStringLiteral("Delete From Csúszók"), &error));
-    QVERIFY(error.contains(QStringLiteral("not open")));
+    QCOMPARE(error, Texts::EngineNotOpen);
 }
 
 void TestEngine::createNeedsNewFile()
@@ -166,7 +166,7 @@ void TestEngine::createNeedsNewFile()
     engine.close();
     QString error;
     QVERIFY(!engine.createDatabase(&error));
-    QVERIFY(error.contains(QStringLiteral("already exists")));
+    QVERIFY2(error.startsWith(Texts::EngineAlreadyExists), qPrintable(error));
     QVERIFY(engine.open(&error)); // the existing file is untouched
 }
 

@@ -292,7 +292,8 @@ void TestStationData::postOfVanishedRowLosesNothing()
     QString error;
     QVERIFY(m_data->Connection->execute(QStringLiteral("Delete From Csúszók"), &error)); // another program empties it
     QVERIFY(!t->post());
-    QVERIFY2(t->lastError().contains(QStringLiteral("no longer in the table")), qPrintable(t->lastError()));
+    const QString gone = Texts::DataSetRowGone.section(QLatin1Char('('), 0, 0).section(QLatin1Char(':'), 1);
+    QVERIFY2(t->lastError().contains(gone), qPrintable(t->lastError()));
     QVERIFY(t->isEditing()); // the typed value is still there to retry or cancel
     QCOMPARE(t->value(QStringLiteral("Név")).toString(), QStringLiteral("Eszter Anna"));
 }
