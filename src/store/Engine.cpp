@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "JetSql.h"
+#include "Texts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -111,16 +112,55 @@ Engine::~Engine()
 bool Engine::parseConnectionString(const QString &connectionString, QString *dataSource, QString *password,
                                    QString *error)
 {
+    // "key=value" parts separated by ';'. A value that starts with a quote runs to its closing quote
+    // (a doubled quote stands for one), so ';' inside it is part of the value: a database folder may
+    // well have one in its name.
+    const QString &s = connectionString;
     QString source;
     QString pw;
-    for (const QString &part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
+    qsizetype at = 0;
+    while (at < s.size()) {
+        const qsizetype eq = s.indexOf(QLatin1Char('='), at);
+        const qsizetype semicolon = s.indexOf(QLatin1Char(';'), at);
+        if (eq < 0 || (semicolon >= 0 && semicolon < eq)) { // a part without a value
+            if (semicolon < 0)
+                break;
+            at = semicolon + 1;
             continue;
-        const QString key = part.left(eq).trimmed();
-        const QString value = part.mid(eq + 1);
+        }
+        const QString key = s.mid(at, eq - at).trimmed();
+        qsizetype first = eq + 1;
+        while (first < s.size() && s.at(first).isSpace())
+            ++first;
+        QString value;
+        bool quoted = false;
+        if (first < s.size() && (s.at(first) == QLatin1Char('"') || s.at(first) == QLatin1Char('\''))) {
+            const QChar quote = s.at(first);
+            qsizetype i = first + 1;
+            for (;; ++i) {
+                if (i >= s.size()) {
+                    setError(error, Texts::ConnectionQuoteOpen.arg(key));
+                    return false;
+                }
+                if (s.at(i) != quote) {
+                    value += s.at(i);
+                } else if (i + 1 < s.size() && s.at(i + 1) == quote) {
+                    value += quote;
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            quoted = true;
+            const qsizetype next = s.indexOf(QLatin1Char(';'), i + 1);
+            at = next < 0 ? s.size() : next + 1;
+        } else {
+            const qsizetype end = semicolon < 0 ? s.size() : semicolon;
+            value = s.mid(eq + 1, end - eq - 1);
+            at = end + 1;
+        }
         if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
-            source = value.trimmed();
+            source = quoted ? value : value.trimmed();
         else if (key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
             pw = value;
     }
@@ -133,6 +173,12 @@ bool Engine::parseConnectionString(const QString &connectionString, QString *dat
     if (password)
         *password = pw;
     return true;
+}
+
+QString Engine::databasePath() const
+{
+    QString path;
+    return parseConnectionString(m_connectionString, &path, nullptr, nullptr) ? path : QString();
 }
 
 bool Engine::createDatabase(QString *error)
@@ -173,6 +219,7 @@ bool Engine::createDatabase(QString *error)
 bool Engine::open(QString *error)
 {
     close();
+    m_lastFailure = Failure::Other; // until the file is open
     QString path;
     QString password;
     if (!parseConnectionString(m_connectionString, &path, &password, error))
@@ -193,8 +240,9 @@ bool Engine::open(QString *error)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_busy_timeout(db, 5000);
+        rc = sqlite3_busy_timeout(db, m_busyTimeoutMs);
     if (rc != SQLITE_OK) {
+        noteFailure(db ? sqlite3_errcode(db) : rc);
         QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         if (rc == SQLITE_NOTADB)
             text += QStringLiteral(" (wrong password or damaged file)");
@@ -203,7 +251,33 @@ bool Engine::open(QString *error)
         return false;
     }
     m_db = db;
+    m_lastFailure = Failure::None;
     return true;
+}
+
+bool Engine::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+void Engine::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+Engine::ShortWait::ShortWait(Engine *engine, int milliseconds)
+    : m_engine(engine)
+    , m_previous(engine->busyTimeout())
+{
+    if (milliseconds < m_previous)
+        m_engine->setBusyTimeout(milliseconds);
+}
+
+Engine::ShortWait::~ShortWait()
+{
+    m_engine->setBusyTimeout(m_previous);
 }
 
 void Engine::close()
@@ -269,7 +343,15 @@ bool Engine::commit(QString *error)
 
 bool Engine::rollback(QString *error)
 {
+    // Nothing to undo when the failure that brought us here has already rolled everything back.
+    if (m_db && !inTransaction())
+        return true;
     return run(QStringLiteral("ROLLBACK"), {}, nullptr, error);
+}
+
+bool Engine::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
 QVariant Engine::toSql(const QVariant &value)
@@ -349,21 +431,25 @@ QString Engine::dateTimeText(const QDateTime &dateTime)
 bool Engine::run(const QString &statement, const QVariantList &values, Result *result, QString *error)
 {
     if (!m_db) {
+        m_lastFailure = Failure::Other;
         setError(error, QStringLiteral("The database connection is not open."));
         return false;
     }
     const QByteArray sql = statement.toUtf8();
     Statement stmt;
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt.handle, nullptr) != SQLITE_OK) {
+        noteFailure(sqlite3_errcode(m_db));
         setError(error, message());
         return false;
     }
     if (!stmt.handle) { // only blanks or a comment
+        m_lastFailure = Failure::Other;
         setError(error, QStringLiteral("Empty statement."));
         return false;
     }
     for (int i = 0; i < values.size(); ++i) {
         if (!bindValue(stmt.handle, i + 1, values.at(i))) {
+            noteFailure(sqlite3_errcode(m_db));
             setError(error, message());
             return false;
         }
@@ -377,9 +463,12 @@ bool Engine::run(const QString &statement, const QVariantList &values, Result *r
     }
     for (;;) {
         const int rc = sqlite3_step(stmt.handle);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            m_lastFailure = Failure::None;
             return true;
+        }
         if (rc != SQLITE_ROW) {
+            noteFailure(rc);
             setError(error, message());
             return false;
         }
@@ -390,6 +479,29 @@ bool Engine::run(const QString &statement, const QVariantList &values, Result *r
                 row << columnValue(stmt.handle, c);
             result->rows << row;
         }
+    }
+}
+
+void Engine::noteFailure(int resultCode)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        m_lastFailure = Failure::Busy;
+        break;
+    case SQLITE_FULL:
+        m_lastFailure = Failure::Full;
+        break;
+    case SQLITE_READONLY:
+        m_lastFailure = Failure::ReadOnly;
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        m_lastFailure = Failure::Io;
+        break;
+    default:
+        m_lastFailure = Failure::Other;
+        break;
     }
 }
 
