@@ -10,12 +10,16 @@
 #include "DatabaseStartup.h"
 #include "Dialogs.h"
 #include "GridSorting.h"
+#include "HeldRunsNotice.h"
 #include "LaneCycle.h"
 #include "Participants.h"
 #include "RegisterFields.h"
+#include "RunRecorder.h"
+#include "SettingsWriteReport.h"
 #include "ShellTexts.h"
 #include "TColor.h"
 #include "TVFrm.h"
+#include "UnattendedDialogs.h"
 #include "VersionText.h"
 
 #include <QCloseEvent>
@@ -146,6 +150,7 @@ TMainForm::~TMainForm()
 {
     FormStorage1->formDestroying();
     delete IniFile;
+    UnattendedDialogs::remove();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -153,6 +158,8 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     IniFile = new ::IniFile(AppPaths::settingsFile());
+    SettingsReport = new SettingsWriteReport(AppPaths::settingsFile(), this);
+    connect(SettingsReport, &SettingsWriteReport::memoLine, this, &TMainForm::addMemoLine);
 }
 
 QWidget *TMainForm::buildRacePage()
@@ -542,6 +549,7 @@ void TMainForm::FormActivate()
     m_firstActivation = false;
     Cycle->resetZeroWait();
     DatabaseStartup(Data, IniFile, [this](const QString &text) { showStatus(text); }).run();
+    Cycle->recorder()->recover(); // runs an earlier process could not store
     Pages->setCurrentIndex(0);
     Version->setText(VersionText());
     if (Scoreboard)
@@ -688,6 +696,7 @@ void TMainForm::bindCycle()
     connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::SpeedButton2Click);
     connect(CsuszokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszokGridTitleClick);
     connect(CsuszasokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszasokGridTitleClick);
+    addRaceNotice(new HeldRunsNotice(Cycle->recorder()));
 }
 
 void TMainForm::bindRace()
@@ -784,8 +793,22 @@ void TMainForm::showEvent(QShowEvent *event)
     QMetaObject::invokeMethod(this, &TMainForm::FormActivate, Qt::QueuedConnection);
 }
 
+void TMainForm::closeOnSignal(int)
+{
+    m_closingOnSignal = true;
+    UnattendedDialogs::install();
+    close();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Runs the database has not taken: the operator decides, before anything stops.
+    if (!Cycle->recorder()->mayClose(!m_closingOnSignal)) {
+        event->ignore();
+        return;
+    }
+    SettingsReport->setPhase(m_closingOnSignal ? SettingsWriteReport::Phase::ClosingUnattended
+                                               : SettingsWriteReport::Phase::Closing);
     FormCloseQuery();
     event->accept();
     Q_EMIT closed();

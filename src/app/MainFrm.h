@@ -30,6 +30,7 @@ class LaneCycle;
 class RegisterMirror;
 class Archiver;
 class Participants;
+class SettingsWriteReport;
 
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
@@ -51,8 +52,11 @@ public:
     void FormCreate();
     // The start-up sequence; runs on the first activation only, later calls return at once.
     void FormActivate();
-    // The close sequence; never refuses.
+    // The close sequence; never refuses (runs not yet stored are asked about before it, in closeEvent).
     void FormCloseQuery();
+    // A close that nobody may be asked about (SIGTERM, SIGINT): no message box waits, runs not yet
+    // stored stay in their journal for the next start.
+    void closeOnSignal(int signalNumber);
     bool startupDone() const { return !m_firstActivation; }
 
     // The PLC link: closes what is open and connects to the current Settings row's Ip.
@@ -119,6 +123,8 @@ public:
     // The participants rules and archiving.
     Participants *RaceParticipants = nullptr;
     Archiver *RaceArchiver = nullptr;
+    // Failed writes of the settings file: memo and error-log lines (one box when closing).
+    SettingsWriteReport *SettingsReport = nullptr;
 
     // Window.
     QLabel *Info;
@@ -234,6 +240,7 @@ private:
 
     bool m_firstActivation = true;
     bool m_shownOnce = false;
+    bool m_closingOnSignal = false;
 };
 
 // The one main window of the process (null before it exists and after it is gone).
