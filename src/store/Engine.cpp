@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -258,6 +259,22 @@ bool Engine::open(QString *error)
 bool Engine::isReadOnly() const
 {
     return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+bool Engine::reopenIfWritable()
+{
+    // Opening derives the key anew, which takes a while: only when the system says the file can be
+    // written (a write-protected file, medium or mount says no at once).
+    if (!isReadOnly() || ::access(QFile::encodeName(databasePath()).constData(), W_OK) != 0)
+        return false;
+    Engine writable;
+    writable.setConnectionString(m_connectionString);
+    writable.setBusyTimeout(m_busyTimeoutMs);
+    if (!writable.open(nullptr) || writable.isReadOnly())
+        return false;
+    // The data sets hold their rows themselves; they only need a handle that takes their writes.
+    std::swap(m_db, writable.m_db);
+    return true;
 }
 
 void Engine::setBusyTimeout(int milliseconds)

@@ -58,6 +58,9 @@ public:
     // True when the open file cannot be written (a write-protected file or medium): reads work,
     // every write fails.
     bool isReadOnly() const;
+    // For a connection that opened read-only: when the file can be written now, the connection
+    // continues on a writable handle (true). Otherwise, or on any failure, nothing changes.
+    bool reopenIfWritable();
 
     // Applies at once when open, and to every later open.
     void setBusyTimeout(int milliseconds);

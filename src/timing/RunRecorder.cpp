@@ -103,6 +103,8 @@ void RunRecorder::retry()
     if (m_retrying || m_held.isEmpty())
         return;
     m_retrying = true;
+    // A file that was write-protected when it was opened may be writable again.
+    m_data->Connection->reopenIfWritable();
     const Engine::ShortWait wait(m_data->Connection, QuickWaitMs);
     bool changed = false;
     while (!m_held.isEmpty()) {
