@@ -41,7 +41,7 @@ HeldRunsNotice::HeldRunsNotice(RunRecorder *recorder, QWidget *parent)
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
-    m_title->setText(TimingTexts::HeldNoticeTitle);
+    setLine(m_title, TimingTexts::HeldNoticeTitle);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
     layout->setSpacing(1);
@@ -52,6 +52,13 @@ HeldRunsNotice::HeldRunsNotice(RunRecorder *recorder, QWidget *parent)
     refresh();
 }
 
+void HeldRunsNotice::setLine(QLabel *label, const QString &text)
+{
+    // A screen reader reads each line by itself; an empty one by its name.
+    label->setText(text);
+    label->setAccessibleName(text.isEmpty() ? label->objectName() : text);
+}
+
 void HeldRunsNotice::refresh()
 {
     const QList<RunRecorder::HeldRun> &held = m_recorder->held();
@@ -60,11 +67,11 @@ void HeldRunsNotice::refresh()
         rows << TimingTexts::HeldNoticeRow.arg(RunRecorder::slideText(run), RunRecorder::participantText(run),
                                                RunRecorder::timeText(run),
                                                run.acceptedAt.toString(QStringLiteral("HH:mm:ss")), run.reason);
-    m_runs->setText(rows.join(QLatin1Char('\n')));
     const QString journal = QDir::toNativeSeparators(m_recorder->journalFile());
-    m_journal->setText(m_recorder->journalError().isEmpty()
-                           ? TimingTexts::HeldNoticeJournal.arg(journal)
-                           : TimingTexts::HeldNoticeJournalFailed.arg(journal, m_recorder->journalError()));
+    setLine(m_runs, rows.join(QLatin1Char('\n')));
+    setLine(m_journal, m_recorder->journalError().isEmpty()
+                        ? TimingTexts::HeldNoticeJournal.arg(journal)
+                        : TimingTexts::HeldNoticeJournalFailed.arg(journal, m_recorder->journalError()));
     setAccessibleName(lines().join(QLatin1Char('\n')));
     setVisible(!held.isEmpty());
 }

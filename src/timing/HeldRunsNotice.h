@@ -19,6 +19,7 @@ public:
 
 private:
     void refresh();
+    static void setLine(QLabel *label, const QString &text);
 
     RunRecorder *m_recorder;
     QLabel *m_title;
