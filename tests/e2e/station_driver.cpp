@@ -7,16 +7,17 @@
 //   choose <slide 1|2> <start number>   -> "chose <slide> <start number>" (the lookup box, not confirmed)
 //   ok <slide 1|2>                      -> "ok <slide> <handshake>" (the OK button)
 //   state                               -> "runner<n> ...", "scoreboard<n> ...", "ranking<n> ...", "runs ...",
-//                                          "link ...", then "end"
+//                                          "link ...", "held <runs not yet stored>", then "end"
 //   quit                                -> closes the main window as the operator would
 // Events: "ready" when the start-up sequence is over; "stored <slide> <time> <participant id>" when a run
-// row has been posted.
+// row has been posted; "held <count>" when the runs the database has not taken yet change.
 
 #include "AppPaths.h"
 #include "DBControls.h"
 #include "LaneCycle.h"
 #include "MainFrm.h"
 #include "RegisterMirror.h"
+#include "RunRecorder.h"
 #include "TVFrm.h"
 
 #include <QApplication>
@@ -65,6 +66,9 @@ int main(int argc, char **argv)
         DataSet *runs = data->CsuszasT;
         say(QStringLiteral("stored %1 %2 %3")
                 .arg(runs->text(QStringLiteral("Lejtra")), runs->text(QStringLiteral("Idő")), runs->text(QStringLiteral("CsuszoID"))));
+    });
+    QObject::connect(form.Cycle->recorder(), &RunRecorder::heldChanged, [&form] {
+        say(QStringLiteral("held %1").arg(form.Cycle->recorder()->held().size()));
     });
     QObject::connect(&form, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
@@ -116,6 +120,7 @@ int main(int argc, char **argv)
             }
             say(QStringLiteral("runs ") + rows(data->CsuszasT, {QStringLiteral("Lejtra"), QStringLiteral("Idő"), QStringLiteral("Rajtszám")}));
             say(QStringLiteral("link %1").arg(form.PortOpen->Active() ? 1 : 0));
+            say(QStringLiteral("held %1").arg(form.Cycle->recorder()->held().size()));
             say(QStringLiteral("end"));
         } else if (cmd == QLatin1String("quit")) {
             form.close();
