@@ -728,6 +728,7 @@ void TMainForm::ToolButton8Click()
 
 void TMainForm::ToolButton5Click()
 {
+    Cycle->recorder()->retry(); // runs held until now belong to this race
     RaceArchiver->ToolButton5Click();
 }
 

@@ -552,6 +552,29 @@ private Q_SLOTS:
         QCOMPARE(board.color(), qint32(TColor::clRed)); // kept on the scoreboard for this run
     }
 
+    // The first start cannot write the default path back into the settings file: one memo and
+    // error-log line, and the default database is made and used all the same.
+    void firstStartWithUnwritableSettingsFile()
+    {
+        PRIVATE_MOUNTS_OR_SKIP();
+        const QByteArray settings = "[PLC]\nPORT=5020\n";
+        QVERIFY(writeFile(settingsFile(), settings));
+        QString why;
+        QVERIFY2(PrivateMounts::readOnly(settingsFile(), &why), qPrintable(why));
+        const auto unmount = qScopeGuard([&] { PrivateMounts::unmount(settingsFile()); });
+        Station s;
+        s.form->FormActivate();
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        const QString expected = UiTexts::SettingsNotWritten.arg(settingsFile(), Texts::DiskBusy);
+        QCOMPARE(s.form->Memo->document()->lastBlock().text(), expected);
+        QCOMPARE(errorLogLines().size(), 1);
+        QVERIFY(errorLogLines().first().endsWith(QStringLiteral(" < ") + expected));
+        QVERIFY(QFile::exists(defaultDatabase()));
+        QCOMPARE(s.created(), 5);
+        QCOMPARE(readFile(settingsFile()), settings);
+        s.verifyRunning();
+    }
+
     // The settings file cannot be written when the operator closes: one Hungarian message, not one
     // per window that saves, and the file as it was.
     void closingWithUnwritableSettingsSaysItOnce()
