@@ -13,8 +13,8 @@
 #include "RegisterMirror.h"
 #include "RunRecorder.h"
 #include "SampleRace.h"
+#include "ScreenSetup.h"
 #include "ScriptedDialogs.h"
-#include "StationFont.h"
 #include "TVFrm.h"
 
 #include <QApplication>
@@ -43,20 +43,13 @@ void run(TMainForm &form, LaneCycle::Slide slide, int hundredths)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ScreenSetup::headless();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(SCREENS_DIR);
-    if (!StationFont::install())
-        out << "Tahoma is not available\n";
     QTemporaryDir station;
-    if (!station.isValid() || !QDir().mkpath(folder)) {
-        out << "cannot prepare the folders\n";
+    if (!ScreenSetup::prepare(station, folder, out))
         return 1;
-    }
-    AppPaths::overrideForTests(station.path());
-    qputenv("XDG_CONFIG_HOME", station.filePath(QStringLiteral("config")).toUtf8());
     ScriptedDialogs dialogs;
 
     TMainForm form;

@@ -220,6 +220,24 @@ struct Bench
         }
         return !cycle.NullaraVar(slide) && watch.ready();
     }
+
+    // Run number i (red and yellow in turn): armed, made by the PLC, ticks until its time has been
+    // read (their wall times go to `waiting`); the next tick takes it.
+    bool runUntilSeen(int i, int hundredths, Stats *waiting = nullptr)
+    {
+        const auto slide = i % 2 ? LaneCycle::Slide::Yellow : LaneCycle::Slide::Red;
+        if (!armReady(slide, participants.at(i % participants.size())))
+            return false;
+        sim.run(slide == LaneCycle::Slide::Red ? 1 : 2, hundredths);
+        const auto timeInput = slide == LaneCycle::Slide::Red ? RegisterMirror::Input::T1 : RegisterMirror::Input::T2;
+        for (int k = 0; k < 10 && mirror.input(timeInput) == 0; ++k) {
+            const double wall = measuredTick().second;
+            if (waiting)
+                waiting->values << wall;
+            settle();
+        }
+        return true;
+    }
 };
 
 void tickCost()
@@ -247,15 +265,8 @@ void tickCost()
     for (DataSet *q : {static_cast<DataSet *>(b.data.Rangsor1T), static_cast<DataSet *>(b.data.Rangsor2T)})
         QObject::connect(q, &DataSet::rowsReset, [&] { ranked = phase.nsecsElapsed(); });
     for (int i = 0; i < 200; ++i) {
-        const auto slide = i % 2 ? LaneCycle::Slide::Yellow : LaneCycle::Slide::Red;
-        if (!b.armReady(slide, b.participants.at(i % b.participants.size())))
+        if (!b.runUntilSeen(i, 700 + i))
             return (void)fail(QStringLiteral("arming"));
-        b.sim.run(slide == LaneCycle::Slide::Red ? 1 : 2, 700 + i);
-        const auto timeInput = slide == LaneCycle::Slide::Red ? RegisterMirror::Input::T1 : RegisterMirror::Input::T2;
-        for (int k = 0; k < 10 && b.mirror.input(timeInput) == 0; ++k) {
-            b.cycle.Timer1Timer();
-            b.settle();
-        }
         phase.start();
         const auto [cpu, wall] = b.measuredTick(); // this tick accepts the time
         acceptCpu.values << cpu;
@@ -456,15 +467,8 @@ void locked()
     RunRecorder *recorder = b.cycle.recorder();
     const int runs = 40;
     for (int i = 0; i < runs; ++i) {
-        const auto slide = i % 2 ? LaneCycle::Slide::Yellow : LaneCycle::Slide::Red;
-        if (!b.armReady(slide, b.participants.at(i % b.participants.size())))
+        if (!b.runUntilSeen(i, 700 + i, &otherWall))
             return (void)fail(QStringLiteral("arming"));
-        b.sim.run(slide == LaneCycle::Slide::Red ? 1 : 2, 700 + i);
-        const auto timeInput = slide == LaneCycle::Slide::Red ? RegisterMirror::Input::T1 : RegisterMirror::Input::T2;
-        for (int k = 0; k < 10 && b.mirror.input(timeInput) == 0; ++k) {
-            otherWall.values << b.measuredTick().second;
-            b.settle();
-        }
         const qsizetype before = recorder->held().size();
         const double wall = b.measuredTick().second; // this tick takes the time: the database refuses it
         (recorder->held().size() > before ? acceptWall : otherWall).values << wall;
