@@ -98,8 +98,7 @@ void RunRecorder::hold(HeldRun run)
 
 void RunRecorder::retry()
 {
-    // Storing a run re-queries a ranking, which may run a nested event loop nowhere today; a retry
-    // inside a retry would store a run twice, so it is refused outright.
+    // Never one retry inside another (from a nested event loop, say): both would store the same run.
     if (m_retrying || m_held.isEmpty())
         return;
     m_retrying = true;
