@@ -476,6 +476,14 @@ private Q_SLOTS:
             QVERIFY(!form.Data->Connection->isOpen());
         }
         QCOMPARE(readFile(settingsFile()), windows);
+        // The scoreboard saves its layout into the same file: the lines it did not change keep
+        // their bytes, in their code page.
+        board.show();
+        QVERIFY(board.close());
+        const QByteArray saved = readFile(settingsFile());
+        QVERIFY(saved.size() > windows.size());
+        QVERIFY2(saved.startsWith(windows), saved.constData());
+        QCOMPARE(IniFile(settingsFile()).readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName), database);
     }
 
     // A database the station can read but not write: one plain message at start-up, and the
