@@ -8,6 +8,7 @@
 #include "AppPaths.h"
 #include "MainFrm.h"
 #include "SampleRace.h"
+#include "ScreenSetup.h"
 #include "ScriptedDialogs.h"
 #include "StationFont.h"
 #include "TVFrm.h"
@@ -19,22 +20,13 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ScreenSetup::headless();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(SCREENS_DIR);
-
-    if (!StationFont::install())
-        out << "Tahoma is not available\n";
     QTemporaryDir station;
-    if (!station.isValid() || !QDir().mkpath(folder)) {
-        out << "cannot prepare the folders\n";
+    if (!ScreenSetup::prepare(station, folder, out))
         return 1;
-    }
-    AppPaths::overrideForTests(station.path());
-    // The main window's placement file goes to the temporary folder too, not the user's.
-    qputenv("XDG_CONFIG_HOME", station.filePath(QStringLiteral("config")).toUtf8());
     ScriptedDialogs dialogs;
 
     TMainForm form;

@@ -5,6 +5,9 @@
 //      timer (the aim: within two ticks, 100 ms).
 //   3. Resident memory of the whole station (main window, scoreboard) over an accelerated race day of
 //      2,000 runs (the aim: flat).
+//   4. The tick while another connection holds the database's write lock: the longest tick (the aim:
+//      far below a second; a plain post would wait the engine's usual 5 s), and the time from the
+//      lock's release to the held runs being stored.
 // The PLC is the simulator's model on a loopback Modbus TCP server in the same process.
 
 #include "AppPaths.h"
@@ -15,6 +18,7 @@
 #include "PlcSim.h"
 #include "RaceTime.h"
 #include "RegisterMirror.h"
+#include "RunRecorder.h"
 #include "StationData.h"
 #include "TVFrm.h"
 #include "Texts.h"
@@ -216,6 +220,24 @@ struct Bench
         }
         return !cycle.NullaraVar(slide) && watch.ready();
     }
+
+    // Run number i (red and yellow in turn): armed, made by the PLC, ticks until its time has been
+    // read (their wall times go to `waiting`); the next tick takes it.
+    bool runUntilSeen(int i, int hundredths, Stats *waiting = nullptr)
+    {
+        const auto slide = i % 2 ? LaneCycle::Slide::Yellow : LaneCycle::Slide::Red;
+        if (!armReady(slide, participants.at(i % participants.size())))
+            return false;
+        sim.run(slide == LaneCycle::Slide::Red ? 1 : 2, hundredths);
+        const auto timeInput = slide == LaneCycle::Slide::Red ? RegisterMirror::Input::T1 : RegisterMirror::Input::T2;
+        for (int k = 0; k < 10 && mirror.input(timeInput) == 0; ++k) {
+            const double wall = measuredTick().second;
+            if (waiting)
+                waiting->values << wall;
+            settle();
+        }
+        return true;
+    }
 };
 
 void tickCost()
@@ -243,15 +265,8 @@ void tickCost()
     for (DataSet *q : {static_cast<DataSet *>(b.data.Rangsor1T), static_cast<DataSet *>(b.data.Rangsor2T)})
         QObject::connect(q, &DataSet::rowsReset, [&] { ranked = phase.nsecsElapsed(); });
     for (int i = 0; i < 200; ++i) {
-        const auto slide = i % 2 ? LaneCycle::Slide::Yellow : LaneCycle::Slide::Red;
-        if (!b.armReady(slide, b.participants.at(i % b.participants.size())))
+        if (!b.runUntilSeen(i, 700 + i))
             return (void)fail(QStringLiteral("arming"));
-        b.sim.run(slide == LaneCycle::Slide::Red ? 1 : 2, 700 + i);
-        const auto timeInput = slide == LaneCycle::Slide::Red ? RegisterMirror::Input::T1 : RegisterMirror::Input::T2;
-        for (int k = 0; k < 10 && b.mirror.input(timeInput) == 0; ++k) {
-            b.cycle.Timer1Timer();
-            b.settle();
-        }
         phase.start();
         const auto [cpu, wall] = b.measuredTick(); // this tick accepts the time
         acceptCpu.values << cpu;
@@ -424,6 +439,71 @@ void raceDay()
     form.close();
 }
 
+void locked()
+{
+    out << "== ticks while another connection holds the write lock (10,000 runs stored) ==" << Qt::endl;
+    Bench b;
+    if (!b.setUp(10000))
+        return;
+    Engine other;
+    other.setConnectionString(b.data.Connection->connectionString());
+    QString error;
+    if (!other.open(&error) || !other.execute(QStringLiteral("BEGIN EXCLUSIVE"), &error))
+        return (void)fail(error);
+
+    // What a plain post does against the lock, with the engine's usual wait.
+    {
+        QElapsedTimer w;
+        w.start();
+        DataSet *runs = b.data.CsuszasT;
+        const bool posted = runs->append() && runs->setValue(QStringLiteral("Lejtra"), Texts::SlideRed) && runs->post();
+        runs->cancel();
+        out << QStringLiteral("a plain post against the lock: %1 after %2 ms (the engine's usual busy timeout)")
+                   .arg(posted ? QStringLiteral("stored") : QStringLiteral("refused")).arg(w.elapsed())
+            << Qt::endl;
+    }
+
+    Stats acceptWall, otherWall;
+    RunRecorder *recorder = b.cycle.recorder();
+    const int runs = 40;
+    for (int i = 0; i < runs; ++i) {
+        if (!b.runUntilSeen(i, 700 + i, &otherWall))
+            return (void)fail(QStringLiteral("arming"));
+        const qsizetype before = recorder->held().size();
+        const double wall = b.measuredTick().second; // this tick takes the time: the database refuses it
+        (recorder->held().size() > before ? acceptWall : otherWall).values << wall;
+        b.settle();
+    }
+    out << QStringLiteral("held runs: %1 of %2; the tick that takes a run: median %3 ms, longest %4 ms; "
+                          "other ticks: median %5 ms, longest %6 ms")
+               .arg(recorder->held().size()).arg(runs)
+               .arg(acceptWall.pct(0.5) / 1000, 0, 'f', 1).arg(acceptWall.pct(1.0) / 1000, 0, 'f', 1)
+               .arg(otherWall.pct(0.5) / 1000, 0, 'f', 2).arg(otherWall.pct(1.0) / 1000, 0, 'f', 2)
+        << Qt::endl;
+
+    // A retry is one more short wait on the user-interface thread, every RetryIntervalMs.
+    Stats retryWall;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer w;
+        w.start();
+        recorder->retry();
+        retryWall.values << w.nsecsElapsed() / 1e6;
+    }
+    out << QStringLiteral("a retry while still locked: median %1 ms, longest %2 ms (one every %3 ms)")
+               .arg(retryWall.pct(0.5), 0, 'f', 1).arg(retryWall.pct(1.0), 0, 'f', 1).arg(RunRecorder::RetryIntervalMs)
+        << Qt::endl;
+
+    QElapsedTimer released;
+    if (!other.execute(QStringLiteral("COMMIT"), &error))
+        return (void)fail(error);
+    released.start();
+    while (!recorder->held().isEmpty() && released.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    out << QStringLiteral("lock released: %1 held runs stored %2 ms later (the next retry), runs in the table %3")
+               .arg(runs).arg(released.elapsed()).arg(b.data.CsuszasT->recordCount())
+        << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -438,5 +518,7 @@ int main(int argc, char **argv)
         latency();
     if (only.isEmpty() || only == QLatin1String("day"))
         raceDay();
+    if (only.isEmpty() || only == QLatin1String("locked"))
+        locked();
     return 0;
 }

@@ -31,27 +31,33 @@ void DatabaseStartup::run()
     m_status(ShellTexts::StatusOpening);
     resolvePath();
     m_data->Connection->setConnectionString(connectionString());
-    if (!QFileInfo::exists(m_path))
+    if (!QFileInfo::exists(m_path) && m_mayCreate)
         createDatabase();
     m_status(ShellTexts::StatusOpening);
     openConnection();
+    reportReadOnly();
     openDataSets();
     openRunnerRecords();
 }
 
 void DatabaseStartup::resolvePath()
 {
-    // One guarded block: the first failure ends it, and the path found so far is used from here on.
-    QString error;
-    m_path = m_settings->readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName);
+    bool fromCodePage = false;
+    m_path = m_settings->readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName, QString(), &fromCodePage);
     if (m_path.isEmpty()) {
         m_path = defaultDatabasePath();
-        if (!m_settings->writeString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName, m_path))
-            error = m_settings->errorString();
+        // A settings file that cannot be written is told by its own report (memo and error log) and
+        // changes nothing here: the default database works all the same, so its folder is made.
+        m_settings->writeString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName, m_path);
+    } else if (fromCodePage && !QFileInfo::exists(m_path)) {
+        // Its line is not UTF-8 and, read in the Windows code page, names nothing: the real database
+        // may well be elsewhere. A new empty one at such a path would silently take its place.
+        m_mayCreate = false;
+        fail(ShellTexts::DatabasePathDoubtful.arg(QDir::toNativeSeparators(m_path)));
+        return;
     }
-    if (error.isEmpty())
-        makeFolder(&error);
-    if (!error.isEmpty())
+    QString error;
+    if (!makeFolder(&error))
         fail(ShellTexts::UserDbDirectoryError + error + ShellTexts::UserDbPart + m_path);
 }
 
@@ -83,6 +89,13 @@ void DatabaseStartup::openConnection()
     QString error;
     if (!m_data->Connection->open(&error))
         fail(ShellTexts::ConnectionOpenError + error + QStringLiteral("\r\r") + connectionString());
+}
+
+void DatabaseStartup::reportReadOnly()
+{
+    // Opened, but every run would be refused: say it now, once, not at the first run.
+    if (m_data->Connection->isOpen() && m_data->Connection->isReadOnly())
+        fail(ShellTexts::DatabaseReadOnly.arg(QDir::toNativeSeparators(m_path)));
 }
 
 void DatabaseStartup::openDataSets()

@@ -12,6 +12,10 @@ class StationData;
 // create the file when there is none, open the connection, provision and open every table and the
 // two rankings, and give each current-runner record its one row.
 //
+// The path is used as the settings file holds it (a ';' in a folder name included). A path whose
+// line is not UTF-8 (read in the Windows code page) and that names no file is reported and nothing
+// is created there. A database that opens but cannot be written is reported once.
+//
 // No step is skipped because an earlier one failed: each failure becomes one line of the error log
 // (shown to the operator by the log's shower) and the next step runs, so the station always comes
 // up, with as many data sets open as could be opened.
@@ -33,6 +37,7 @@ private:
     bool makeFolder(QString *error) const;
     void createDatabase();
     void openConnection();
+    void reportReadOnly();
     void openDataSets();
     void openRunnerRecords();
     void fail(const QString &line);
@@ -42,4 +47,5 @@ private:
     IniFile *m_settings;
     Status m_status;
     QString m_path;
+    bool m_mayCreate = true; // false for a doubtful path from the settings file
 };

@@ -12,13 +12,17 @@
 #include "DatabaseStartup.h"
 #include "Dialogs.h"
 #include "GridSorting.h"
+#include "HeldRunsNotice.h"
 #include "LaneCycle.h"
 #include "Participants.h"
 #include "RegisterFields.h"
 #include "ResultsLists.h"
+#include "RunRecorder.h"
+#include "SettingsWriteReport.h"
 #include "ShellTexts.h"
 #include "TColor.h"
 #include "TVFrm.h"
+#include "UnattendedDialogs.h"
 #include "VersionText.h"
 #include "WebScreens.h"
 #include "WebSettingsGroup.h"
@@ -153,6 +157,7 @@ TMainForm::~TMainForm()
 {
     FormStorage1->formDestroying();
     delete IniFile;
+    UnattendedDialogs::remove();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -160,6 +165,8 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     IniFile = new ::IniFile(AppPaths::settingsFile());
+    SettingsReport = new SettingsWriteReport(AppPaths::settingsFile(), this);
+    connect(SettingsReport, &SettingsWriteReport::memoLine, this, &TMainForm::addMemoLine);
 }
 
 QWidget *TMainForm::buildRacePage()
@@ -565,6 +572,7 @@ void TMainForm::FormActivate()
     m_firstActivation = false;
     Cycle->resetZeroWait();
     DatabaseStartup(Data, IniFile, [this](const QString &text) { showStatus(text); }).run();
+    Cycle->recorder()->recover(); // runs an earlier process could not store
     Pages->setCurrentIndex(0);
     Version->setText(VersionText());
     if (Scoreboard)
@@ -723,6 +731,7 @@ void TMainForm::bindCycle()
     connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::SpeedButton2Click);
     connect(CsuszokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszokGridTitleClick);
     connect(CsuszasokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszasokGridTitleClick);
+    addRaceNotice(new HeldRunsNotice(Cycle->recorder()));
 }
 
 void TMainForm::bindRace()
@@ -754,6 +763,7 @@ void TMainForm::ToolButton8Click()
 
 void TMainForm::ToolButton5Click()
 {
+    Cycle->recorder()->retry(); // runs held until now belong to this race
     RaceArchiver->ToolButton5Click();
 }
 
@@ -838,8 +848,22 @@ void TMainForm::showEvent(QShowEvent *event)
     QMetaObject::invokeMethod(this, &TMainForm::FormActivate, Qt::QueuedConnection);
 }
 
+void TMainForm::closeOnSignal(int)
+{
+    m_closingOnSignal = true;
+    UnattendedDialogs::install();
+    close();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Runs the database has not taken: the operator decides, before anything stops.
+    if (!Cycle->recorder()->mayClose(!m_closingOnSignal)) {
+        event->ignore();
+        return;
+    }
+    SettingsReport->setPhase(m_closingOnSignal ? SettingsWriteReport::Phase::ClosingUnattended
+                                               : SettingsWriteReport::Phase::Closing);
     FormCloseQuery();
     event->accept();
     Q_EMIT closed();

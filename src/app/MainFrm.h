@@ -32,6 +32,7 @@ class Archiver;
 class Participants;
 class ResultsLists;
 class WebScreens;
+class SettingsWriteReport;
 
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
@@ -53,8 +54,11 @@ public:
     void FormCreate();
     // The start-up sequence; runs on the first activation only, later calls return at once.
     void FormActivate();
-    // The close sequence; never refuses.
+    // The close sequence; never refuses (runs not yet stored are asked about before it, in closeEvent).
     void FormCloseQuery();
+    // A close that nobody may be asked about (SIGTERM, SIGINT): no message box waits, runs not yet
+    // stored stay in their journal for the next start.
+    void closeOnSignal(int signalNumber);
     bool startupDone() const { return !m_firstActivation; }
 
     // The PLC link: closes what is open and connects to the current Settings row's Ip.
@@ -130,6 +134,8 @@ public:
     Archiver *RaceArchiver = nullptr;
     // The results lists, their print preview and files.
     ResultsLists *RaceLists = nullptr;
+    // Failed writes of the settings file: memo and error-log lines (one box when closing).
+    SettingsWriteReport *SettingsReport = nullptr;
 
     // Window.
     QLabel *Info;
@@ -248,6 +254,7 @@ private:
 
     bool m_firstActivation = true;
     bool m_shownOnce = false;
+    bool m_closingOnSignal = false;
 };
 
 // The one main window of the process (null before it exists and after it is gone).

@@ -40,6 +40,22 @@ inline const QString CannotCreateFolder = QStringLiteral("nem hozható létre a 
 // The toolkit's own translation that the program entry loads (qtbase_hu.qm).
 inline const QString ToolkitTranslation = QStringLiteral("qtbase");
 
+// A database path that the settings file holds in the Windows code page (its line is not UTF-8)
+// and that does not exist: %1 the path as read. Nothing is created there.
+inline const QString DatabasePathDoubtful =
+    QStringLiteral("A beállítófájl adatbázis-útvonala nem UTF-8 kódolású; Windows-1250 szerint olvasva: %1\r"
+                   "Ilyen fájl nincs, ezért a program nem hoz létre helyette új, üres adatbázist. "
+                   "Javítsa a beállítófájl [DATABASE] FILENAME sorát, és indítsa újra a programot.");
+// A database the station can read but not write; %1 its path.
+inline const QString DatabaseReadOnly =
+    QStringLiteral("Az adatbázis csak olvasható, a program nem tud bele írni: %1\r"
+                   "Amíg ez így marad, a futamok nem kerülnek az adatbázisba: a program megtartja őket, "
+                   "a Verseny lapon mutatja, és újra meg újra megpróbálja tárolni őket.");
+
+// What the station answered, in the error log, when a signal closed it while a question was open.
+inline const QString UnattendedAnswerNo = QStringLiteral(" (leállítás jelre: válasz Nem)");
+inline const QString UnattendedAnswerCancel = QStringLiteral(" (leállítás jelre: válasz Mégse)");
+
 // Main window.
 inline const QString MainCaption = QStringLiteral("Lejtraverseny");
 inline const QString InfoDesignText = QStringLiteral("...");

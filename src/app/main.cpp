@@ -33,11 +33,12 @@ int main(int argc, char *argv[])
     mainForm.attachScoreboard(&tvForm);
     mainForm.startWebScreens();
 
-    // A log-out or a service stop closes the main window as the operator would, saving what a close saves.
+    // A log-out or a service stop closes the main window as the operator would, saving what a close
+    // saves, but without a message box that nobody would answer.
     TerminationSignals termination;
     if (!termination.isWatching())
         qWarning().noquote() << "SIGTERM and SIGINT end the station without saving:" << termination.errorString();
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainForm, &QWidget::close);
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainForm, &TMainForm::closeOnSignal);
     // The scoreboard may still be open: the main window alone decides when the program ends. exit(),
     // not quit(): quit() would close the scoreboard first, and its stored layout would then say it was
     // not showing.

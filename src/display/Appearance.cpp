@@ -133,7 +133,8 @@ void AppearancePanel::chooseWindowColor()
     m_board->setColor(color);
     // Written at once: the colour survives even when the scoreboard never closes normally. When the
     // file cannot be written the colour still stays on the scoreboard for this run.
-    if (!m_settings->writeInteger(SettingsKeys::SectionColor, SettingsKeys::KeyBackground, color))
+    if (!m_settings->writeInteger(SettingsKeys::SectionColor, SettingsKeys::KeyBackground, color)
+        && !IniFile::hasWriteReporter())
         Dialogs::instance().message(m_settings->errorString());
 }
 

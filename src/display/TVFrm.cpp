@@ -158,8 +158,9 @@ TTVForm::TTVForm(QWidget *parent)
 TTVForm::~TTVForm()
 {
     // Children still exist here, so the stored properties can be read. At exit there is no event
-    // loop left to show a message later, so a failure is shown now.
-    if (!m_storage->formDestroying())
+    // loop left to show a message later, so a failure is shown now, unless the station reports
+    // failed writes of its settings file itself.
+    if (!m_storage->formDestroying() && !IniFile::hasWriteReporter())
         Dialogs::instance().message(m_storage->errorString());
 }
 
@@ -385,7 +386,7 @@ void TTVForm::showEvent(QShowEvent *event)
 
 void TTVForm::closeEvent(QCloseEvent *event)
 {
-    if (!m_storage->formClosing())
+    if (!m_storage->formClosing() && !IniFile::hasWriteReporter())
         reportLater(m_storage->errorString());
     // Closing only hides the scoreboard; the station shows it again when a race starts.
     event->accept();

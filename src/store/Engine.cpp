@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,16 +113,55 @@ Engine::~Engine()
 bool Engine::parseConnectionString(const QString &connectionString, QString *dataSource, QString *password,
                                    QString *error)
 {
+    // "key=value" parts separated by ';'. A value that starts with a quote runs to its closing quote
+    // (a doubled quote stands for one), so ';' inside it is part of the value: a database folder may
+    // well have one in its name.
+    const QString &s = connectionString;
     QString source;
     QString pw;
-    for (const QString &part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
+    qsizetype at = 0;
+    while (at < s.size()) {
+        const qsizetype eq = s.indexOf(QLatin1Char('='), at);
+        const qsizetype semicolon = s.indexOf(QLatin1Char(';'), at);
+        if (eq < 0 || (semicolon >= 0 && semicolon < eq)) { // a part without a value
+            if (semicolon < 0)
+                break;
+            at = semicolon + 1;
             continue;
-        const QString key = part.left(eq).trimmed();
-        const QString value = part.mid(eq + 1);
+        }
+        const QString key = s.mid(at, eq - at).trimmed();
+        qsizetype first = eq + 1;
+        while (first < s.size() && s.at(first).isSpace())
+            ++first;
+        QString value;
+        bool quoted = false;
+        if (first < s.size() && (s.at(first) == QLatin1Char('"') || s.at(first) == QLatin1Char('\''))) {
+            const QChar quote = s.at(first);
+            qsizetype i = first + 1;
+            for (;; ++i) {
+                if (i >= s.size()) {
+                    setError(error, Texts::ConnectionQuoteOpen.arg(key));
+                    return false;
+                }
+                if (s.at(i) != quote) {
+                    value += s.at(i);
+                } else if (i + 1 < s.size() && s.at(i + 1) == quote) {
+                    value += quote;
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            quoted = true;
+            const qsizetype next = s.indexOf(QLatin1Char(';'), i + 1);
+            at = next < 0 ? s.size() : next + 1;
+        } else {
+            const qsizetype end = semicolon < 0 ? s.size() : semicolon;
+            value = s.mid(eq + 1, end - eq - 1);
+            at = end + 1;
+        }
         if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
-            source = value.trimmed();
+            source = quoted ? value : value.trimmed();
         else if (key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
             pw = value;
     }
@@ -134,6 +174,12 @@ bool Engine::parseConnectionString(const QString &connectionString, QString *dat
     if (password)
         *password = pw;
     return true;
+}
+
+QString Engine::databasePath() const
+{
+    QString path;
+    return parseConnectionString(m_connectionString, &path, nullptr, nullptr) ? path : QString();
 }
 
 bool Engine::createDatabase(QString *error)
@@ -174,6 +220,7 @@ bool Engine::createDatabase(QString *error)
 bool Engine::open(QString *error)
 {
     close();
+    m_lastFailure = Failure::Other; // until the file is open
     QString path;
     QString password;
     if (!parseConnectionString(m_connectionString, &path, &password, error))
@@ -194,8 +241,9 @@ bool Engine::open(QString *error)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_busy_timeout(db, 5000);
+        rc = sqlite3_busy_timeout(db, m_busyTimeoutMs);
     if (rc != SQLITE_OK) {
+        noteFailure(db ? sqlite3_errcode(db) : rc);
         QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : Texts::EngineOutOfMemory;
         if (rc == SQLITE_NOTADB)
             text += Texts::EngineWrongPassword;
@@ -204,7 +252,49 @@ bool Engine::open(QString *error)
         return false;
     }
     m_db = db;
+    m_lastFailure = Failure::None;
     return true;
+}
+
+bool Engine::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+bool Engine::reopenIfWritable()
+{
+    // Opening derives the key anew, which takes a while: only when the system says the file can be
+    // written (a write-protected file, medium or mount says no at once).
+    if (!isReadOnly() || ::access(QFile::encodeName(databasePath()).constData(), W_OK) != 0)
+        return false;
+    Engine writable;
+    writable.setConnectionString(m_connectionString);
+    writable.setBusyTimeout(m_busyTimeoutMs);
+    if (!writable.open(nullptr) || writable.isReadOnly())
+        return false;
+    // The data sets hold their rows themselves; they only need a handle that takes their writes.
+    std::swap(m_db, writable.m_db);
+    return true;
+}
+
+void Engine::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+Engine::ShortWait::ShortWait(Engine *engine, int milliseconds)
+    : m_engine(engine)
+    , m_previous(engine->busyTimeout())
+{
+    if (milliseconds < m_previous)
+        m_engine->setBusyTimeout(milliseconds);
+}
+
+Engine::ShortWait::~ShortWait()
+{
+    m_engine->setBusyTimeout(m_previous);
 }
 
 void Engine::close()
@@ -270,7 +360,15 @@ bool Engine::commit(QString *error)
 
 bool Engine::rollback(QString *error)
 {
+    // Nothing to undo when the failure that brought us here has already rolled everything back.
+    if (m_db && !inTransaction())
+        return true;
     return run(QStringLiteral("ROLLBACK"), {}, nullptr, error);
+}
+
+bool Engine::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
 QVariant Engine::toSql(const QVariant &value)
@@ -350,21 +448,25 @@ QString Engine::dateTimeText(const QDateTime &dateTime)
 bool Engine::run(const QString &statement, const QVariantList &values, Result *result, QString *error)
 {
     if (!m_db) {
+        m_lastFailure = Failure::Other;
         setError(error, Texts::EngineNotOpen);
         return false;
     }
     const QByteArray sql = statement.toUtf8();
     Statement stmt;
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt.handle, nullptr) != SQLITE_OK) {
+        noteFailure(sqlite3_errcode(m_db));
         setError(error, message());
         return false;
     }
     if (!stmt.handle) { // only blanks or a comment
+        m_lastFailure = Failure::Other;
         setError(error, Texts::EngineEmptyStatement);
         return false;
     }
     for (int i = 0; i < values.size(); ++i) {
         if (!bindValue(stmt.handle, i + 1, values.at(i))) {
+            noteFailure(sqlite3_errcode(m_db));
             setError(error, message());
             return false;
         }
@@ -378,9 +480,12 @@ bool Engine::run(const QString &statement, const QVariantList &values, Result *r
     }
     for (;;) {
         const int rc = sqlite3_step(stmt.handle);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            m_lastFailure = Failure::None;
             return true;
+        }
         if (rc != SQLITE_ROW) {
+            noteFailure(rc);
             setError(error, message());
             return false;
         }
@@ -391,6 +496,29 @@ bool Engine::run(const QString &statement, const QVariantList &values, Result *r
                 row << columnValue(stmt.handle, c);
             result->rows << row;
         }
+    }
+}
+
+void Engine::noteFailure(int resultCode)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        m_lastFailure = Failure::Busy;
+        break;
+    case SQLITE_FULL:
+        m_lastFailure = Failure::Full;
+        break;
+    case SQLITE_READONLY:
+        m_lastFailure = Failure::ReadOnly;
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        m_lastFailure = Failure::Io;
+        break;
+    default:
+        m_lastFailure = Failure::Other;
+        break;
     }
 }
 

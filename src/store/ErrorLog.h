@@ -23,6 +23,10 @@ public:
     // is shown), then shows the message. When the file cannot be written the message is still
     // shown, with a sentence saying so, and false is returned; the caller simply goes on.
     bool LogError(const QString &message);
+    // Only the line, nobody is shown anything: for failures the operator already sees elsewhere
+    // (the event memo, a notice) or that happen when nobody may be asked (a close by a signal).
+    // False when the file cannot be written.
+    static bool write(const QString &message);
 
     // "Errors.txt" in the executable's folder.
     static QString fileName();

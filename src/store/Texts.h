@@ -28,11 +28,36 @@ inline const QString ErrorLogNotWritable = QStringLiteral("\r\r(A hibanapló nem
 inline const QString SlideRed = QStringLiteral("piros");
 inline const QString SlideYellow = QStringLiteral("sárga");
 
+// A value as the connection string carries it: as it stands, or in double quotes (a quote inside
+// doubled) when it would not read back as itself: a ';' in a folder name, blanks at either end, a
+// leading quote. The engine's parser undoes exactly this.
+inline QString connectionValue(const QString &value)
+{
+    const bool plain = !value.contains(QLatin1Char(';')) && value.trimmed() == value
+                       && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\''));
+    if (plain)
+        return value;
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 // Full connection string for a database path.
 inline QString connectionString(const QString &path, const QString &password = DatabasePassword)
 {
-    return ConnectionPrefix + path + ConnectionPasswordPart + password;
+    return ConnectionPrefix + connectionValue(path) + ConnectionPasswordPart + connectionValue(password);
 }
+
+// A quoted value of a connection string that never ends; %1 the key.
+inline const QString ConnectionQuoteOpen = QStringLiteral("A kapcsolati szövegben a(z) %1 értékének idézőjele nincs lezárva.");
+
+// Why a file could not be written (errno in the station's words).
+inline const QString DiskFull = QStringLiteral("betelt a lemez");
+inline const QString DiskQuota = QStringLiteral("elfogyott a lemezkvóta");
+inline const QString DiskReadOnly = QStringLiteral("a lemez csak olvasható");
+inline const QString DiskNoPermission = QStringLiteral("nincs írási jog");
+inline const QString DiskBusy = QStringLiteral("a fájlt egy másik program vagy csatolás foglalja");
+inline const QString DiskNoFolder = QStringLiteral("a mappa nem létezik");
+inline const QString DiskNotAFolder = QStringLiteral("az útvonal egy része nem mappa");
+inline const QString DiskIoError = QStringLiteral("írási hiba a lemezen");
 
 // Data-set errors (%1 the data set's name, %2 a field's name).
 inline const QString DataSetNoSuchField = QStringLiteral("%1: nincs ilyen mező: %2");

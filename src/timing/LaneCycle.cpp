@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "PlcLink.h"
 #include "RaceTime.h"
+#include "RunRecorder.h"
 #include "StationData.h"
 #include "Texts.h"
 #include "TimingTexts.h"
@@ -28,8 +29,11 @@ bool inRegisterRange(qint64 value)
 } // namespace
 
 LaneCycle::LaneCycle(StationData *data, TraModBusTCPClient *plc, PlcLink *link, RegisterMirror *mirror, QObject *parent)
-    : QObject(parent), m_data(data), m_plc(plc), m_link(link), m_mirror(mirror)
+    : QObject(parent), m_data(data), m_plc(plc), m_link(link), m_mirror(mirror), m_recorder(new RunRecorder(data, this))
 {
+    m_recorder->setObjectName(QStringLiteral("RunRecorder"));
+    connect(m_recorder, &RunRecorder::stored, this, &LaneCycle::ranked);
+    connect(m_recorder, &RunRecorder::memoLine, this, &LaneCycle::memoLine);
     m_lanes[0] = Lane{Slide::Red, In::T1, In::H1, In::X1, Out::Answer1, data->Mem1T, QStringLiteral("Csuszo1ID"),
                       QStringLiteral("Ido1"), Texts::SlideRed, data->Rangsor1T, Lamp::Szirena1, Lamp::PirosLampa1,
                       Lamp::ZoldLampa1, false, QString(), false};
@@ -127,21 +131,20 @@ void LaneCycle::accept(Lane &l)
     const QVariant participant = record->value(l.idField);
     const int participantId = participant.isNull() ? 0 : participant.toInt();
 
-    DataSet *runs = m_data->CsuszasT;
-    const bool stored = runs->append() && runs->setValue(QStringLiteral("CsuszoID"), participantId)
-        && runs->setValue(QStringLiteral("Időpont"), Clock::now()) && runs->setValue(QStringLiteral("Idő"), time)
-        && runs->setValue(QStringLiteral("Lejtra"), l.slideText) && runs->post();
-    if (!stored) {
-        const QString error = runs->lastError();
-        runs->cancel(); // the next run must find the runs table browsing, not half inserted
-        tell(TimingTexts::RunNotStored.arg(slideName(l.slide), RaceTime::toText(time)).arg(participantId).arg(error));
-        return;
-    }
-    Q_EMIT runStored(l.slide, runs->value(QStringLiteral("CsuszasID")).toLongLong());
+    // Stored now, or held until the database takes it; runStored follows either way.
+    m_recorder->take(l.slideText, participantId, time, Clock::now());
+}
 
-    // Only this slide's ranking has changed.
-    if (!l.ranking->requery())
-        tell(TimingTexts::RankingNotRequeried.arg(l.ranking->name(), l.ranking->lastError()));
+void LaneCycle::ranked(const QString &slideText, qint64 csuszasId)
+{
+    for (Lane &l : m_lanes) {
+        if (l.slideText != slideText)
+            continue;
+        Q_EMIT runStored(l.slide, csuszasId);
+        // Only this slide's ranking has changed.
+        if (!l.ranking->requery())
+            tell(TimingTexts::RankingNotRequeried.arg(l.ranking->name(), l.ranking->lastError()));
+    }
 }
 
 void LaneCycle::follow(Lane &l)

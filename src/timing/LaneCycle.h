@@ -14,6 +14,7 @@ class MemDataSet;
 class PlcLink;
 class QTimer;
 class QueryDataSet;
+class RunRecorder;
 class StationData;
 class TLed;
 class TraModBusTCPClient;
@@ -32,7 +33,8 @@ class TraModBusTCPClient;
 //              still standing in the register from the previous run is never taken twice, and a zero
 //              and a time can never be taken in the same tick.
 // Accepting sets Answer1 back to 1 before anything is stored, so a failing store never asks the PLC
-// for the same time again.
+// for the same time again. The taken run goes to the run recorder, which stores it, or holds it
+// until the database takes it: a run the PLC was told was taken is never dropped.
 class LaneCycle : public QObject
 {
     Q_OBJECT
@@ -71,6 +73,9 @@ public:
     // The first activation of the main window clears both zero-wait flags.
     void resetZeroWait();
 
+    // Stores the taken runs, and holds those the database refuses (race page notice, close question).
+    RunRecorder *recorder() const { return m_recorder; }
+
     bool raceMode() const { return m_raceMode; }
     bool ReadPlc() const { return m_readPlc; }
     bool NullaraVar(Slide slide) const { return lane(slide).zeroWait; }
@@ -86,7 +91,8 @@ Q_SIGNALS:
     void memoLine(const QString &line);
     // Race mode was switched on: the scoreboard must be showing.
     void showScoreboard();
-    // A run row has been posted (committed to the database) for the slide.
+    // A run row has been posted (committed to the database) for the slide: at once, or later for a
+    // run the database refused at first.
     void runStored(LaneCycle::Slide slide, qint64 csuszasId);
 
 private:
@@ -120,6 +126,7 @@ private:
     Lane &lane(Slide slide) { return m_lanes[int(slide)]; }
     void zeroWaitAndAccept(Lane &lane);
     void accept(Lane &lane);
+    void ranked(const QString &slideText, qint64 csuszasId);
     void follow(Lane &lane);
     void setLamp(Lamp lamp, bool lit);
     void setErrorCaption(Lane &lane, const QString &caption);
@@ -134,6 +141,7 @@ private:
     TraModBusTCPClient *m_plc;
     PlcLink *m_link;
     RegisterMirror *m_mirror;
+    RunRecorder *m_recorder;
     QPointer<QTimer> m_timer;
     std::array<Lane, 2> m_lanes;
     std::array<LampState, LampCount> m_lamps;

@@ -32,9 +32,43 @@ inline const QString BadOutputValue =
     QStringLiteral("A(z) %1 kimeneti érték (%2) nem fér el egy regiszterben: 0 és 65535 között kell lennie.\r"
                    "A PLC-nek nem írunk, amíg ki nem javul.");
 
-// A run that could not be stored: %1 slide, %2 time, %3 participant id, %4 the database's message.
-inline const QString RunNotStored =
-    QStringLiteral("Nem sikerült tárolni a futamot!\r%1 lejtő, idő: %2, versenyző azonosító: %3\r\r%4");
+// Runs the database refused, held until it takes them. %1 slide, %2 participant, %3 time, %4 why.
+inline const QString RunHeld =
+    QStringLiteral("%1 lejtő: a futam (%2, %3) még nincs az adatbázisban: %4. A program megtartja és újra próbálja.");
+inline const QString HeldRunStored = QStringLiteral("%1 lejtő: a visszatartott futam (%2, %3) most bekerült az adatbázisba.");
+// Why: the database's refusal in the operator's words (other failures keep the database's message).
+inline const QString ReasonBusy = QStringLiteral("az adatbázist egy másik program zárolja");
+inline const QString ReasonFull = QStringLiteral("betelt a lemez");
+inline const QString ReasonReadOnly = QStringLiteral("az adatbázis csak olvasható");
+inline const QString ReasonIo = QStringLiteral("írási hiba az adatbázisban");
+inline const QString ReasonEarlierRun = QStringLiteral("egy korábbi futtatásból maradt meg");
+inline const QString NoParticipant = QStringLiteral("versenyző nélkül");
+
+// The journal of held runs, beside the database: its name's tail and its first line.
+inline const QString JournalSuffix = QStringLiteral(".pending.txt");
+inline const QString JournalHeader =
+    QStringLiteral("# Lejtraverseny: futamok, amelyeket az adatbázis még nem fogadott el; a program tárolja "
+                   "őket, amint lehet. Oszlopok: Időpont, Lejtra, CsuszoID, Idő, Rajtszám, Név, idő");
+// %1 the journal, %2 why.
+inline const QString JournalNotWritten = QStringLiteral("A tárolatlan futamok naplófájlja nem írható (%1): %2");
+inline const QString JournalLineUnreadable =
+    QStringLiteral("A tárolatlan futamok naplófájljának egy sora nem olvasható, ezért a fájl megmarad (%1): %2");
+
+// The notice on the race page. Row: %1 slide, %2 participant, %3 time, %4 moment, %5 why.
+inline const QString HeldNoticeTitle = QStringLiteral("Még nem tárolt futamok – a program tovább próbálkozik:");
+inline const QString HeldNoticeRow = QStringLiteral("%1 lejtő  ·  %2  ·  %3  ·  elfogadva %4  ·  oka: %5");
+inline const QString HeldNoticeJournal = QStringLiteral("Naplófájl: %1");
+inline const QString HeldNoticeJournalFailed =
+    QStringLiteral("A naplófájl sem írható (%1): %2. Ezek a futamok most csak itt vannak meg!");
+
+// Closing with held runs. %1 how many, %2 one line per run, %3 what happens to them.
+inline const QString HeldCloseQuestion = QStringLiteral("%1 futam még nincs az adatbázisban:\r%2\r\r%3\r\rBiztosan kilép?");
+inline const QString HeldCloseJournaled =
+    QStringLiteral("A naplófájlban megmaradnak (%1), és a következő indításkor a program tárolja őket.");
+inline const QString HeldCloseLost =
+    QStringLiteral("A naplófájlba sem sikerült írni őket (%1): ha most kilép, ezek a futamok elvesznek!");
+// The error-log line of a close with held runs: %1 how many, %2 the sentence above, %3 the runs.
+inline const QString HeldLeftAtClose = QStringLiteral("Kilépés %1 tárolatlan futammal. %2 %3");
 // The ranking could not be re-queried after a stored run: %1 data set, %2 message.
 inline const QString RankingNotRequeried = QStringLiteral("A rangsor (%1) nem frissült.\r\r%2");
 

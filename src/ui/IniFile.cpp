@@ -1,10 +1,11 @@
 #include "IniFile.h"
 
+#include "CodePage1250.h"
+#include "DiskFile.h"
 #include "UiTexts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -53,19 +54,32 @@ bool entry(const QString &line, QString *key, QString *value)
 
 struct IniFile::Document
 {
-    QStringList lines;
+    struct Line
+    {
+        QString text;
+        QByteArray raw;            // the bytes read, without the line end
+        bool fromCodePage = false; // not UTF-8: read as Windows-1250
+        bool changed = false;      // set by the station: written as UTF-8, not as raw
+
+        static Line made(const QString &text) { return Line{text, QByteArray(), false, true}; }
+    };
+
+    QList<Line> lines;
     bool bom = false;
-    QString eol = QStringLiteral("\n");
+    QByteArray eol = "\n";
+    bool changed = false; // anything to write at all
+
+    const QString &text(qsizetype i) const { return lines.at(i).text; }
 
     // Line index of the first section of that name, or -1; *end is one past its last line.
     qsizetype findSection(const QString &section, qsizetype *end) const
     {
         QString name;
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (!sectionHeader(lines.at(i), &name) || !sameName(name, section))
+            if (!sectionHeader(text(i), &name) || !sameName(name, section))
                 continue;
             qsizetype j = i + 1;
-            while (j < lines.size() && !sectionHeader(lines.at(j), &name))
+            while (j < lines.size() && !sectionHeader(text(j), &name))
                 ++j;
             *end = j;
             return i;
@@ -82,7 +96,7 @@ struct IniFile::Document
             return -1;
         QString k;
         for (qsizetype i = start + 1; i < end; ++i) {
-            if (entry(lines.at(i), &k, value) && sameName(k, key))
+            if (entry(text(i), &k, value) && sameName(k, key))
                 return i;
         }
         return -1;
@@ -93,32 +107,69 @@ struct IniFile::Document
         qsizetype end = 0;
         const qsizetype start = findSection(section, &end);
         if (start < 0) {
-            if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
-                lines.append(QString());
-            lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-            lines.append(key + QLatin1Char('=') + value);
+            changed = true;
+            if (!lines.isEmpty() && !lines.constLast().text.trimmed().isEmpty())
+                lines.append(Line::made(QString()));
+            lines.append(Line::made(QLatin1Char('[') + section + QLatin1Char(']')));
+            lines.append(Line::made(key + QLatin1Char('=') + value));
             return;
         }
         QString k;
+        QString old;
         for (qsizetype i = start + 1; i < end; ++i) {
-            if (entry(lines.at(i), &k, nullptr) && sameName(k, key)) {
+            if (entry(text(i), &k, &old) && sameName(k, key)) {
+                // A value the file already holds is not rewritten: the line keeps its bytes.
+                if (old == value)
+                    return;
                 // Keep the spelling the file already uses for the key.
-                lines[i] = k + QLatin1Char('=') + value;
+                lines[i] = Line::made(k + QLatin1Char('=') + value);
+                changed = true;
                 return;
             }
         }
         // A new key goes after the section's last non-blank line, so the blank line that
         // separates it from the next section stays where it was.
         qsizetype at = end;
-        while (at > start + 1 && lines.at(at - 1).trimmed().isEmpty())
+        while (at > start + 1 && text(at - 1).trimmed().isEmpty())
             --at;
-        lines.insert(at, key + QLatin1Char('=') + value);
+        lines.insert(at, Line::made(key + QLatin1Char('=') + value));
+        changed = true;
     }
 };
+
+namespace {
+
+IniFile::WriteReporter &writeReporter()
+{
+    static IniFile::WriteReporter reporter;
+    return reporter;
+}
+
+// One line's bytes as text: UTF-8 when they are valid UTF-8, else the Windows code page. Deciding
+// line by line keeps one stray byte from changing how the rest of the file reads.
+QString decodeLine(const QByteArray &raw, bool *fromCodePage)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(raw);
+    *fromCodePage = utf8.hasError();
+    return *fromCodePage ? CodePage1250::toUnicode(raw) : text;
+}
+
+} // namespace
 
 IniFile::IniFile(const QString &fileName)
     : m_fileName(fileName)
 {
+}
+
+IniFile::WriteReporter IniFile::setWriteReporter(WriteReporter reporter)
+{
+    return std::exchange(writeReporter(), std::move(reporter));
+}
+
+bool IniFile::hasWriteReporter()
+{
+    return bool(writeReporter());
 }
 
 bool IniFile::load(Document &doc) const
@@ -136,20 +187,20 @@ bool IniFile::load(Document &doc) const
         doc.bom = true;
         bytes.remove(0, kBom.size());
     }
-    // A file saved by an editor in a one-byte code page is not valid UTF-8; reading it as Latin-1
-    // keeps every byte as a character instead of turning accents into replacement marks.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.contains(QLatin1String("\r\n")))
-        doc.eol = QStringLiteral("\r\n");
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    if (!text.isEmpty())
-        doc.lines = text.split(QLatin1Char('\n'));
+    if (bytes.contains("\r\n"))
+        doc.eol = "\r\n";
+    // Lines end with CR LF, LF or a lone CR (an old Mac editor).
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = at;
+        while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        Document::Line line;
+        line.raw = bytes.mid(at, end - at);
+        line.text = decodeLine(line.raw, &line.fromCodePage);
+        doc.lines.append(line);
+        at = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+    }
     return true;
 }
 
@@ -158,19 +209,28 @@ bool IniFile::store(const Document &doc)
     QByteArray bytes;
     if (doc.bom)
         bytes += kBom;
-    for (const QString &line : doc.lines)
-        bytes += (line + doc.eol).toUtf8();
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_fileName)));
+    for (const Document::Line &line : doc.lines)
+        bytes += (line.changed ? line.text.toUtf8() : line.raw) + doc.eol;
+    QString reason;
+    if (!DiskFile::replace(m_fileName, bytes, &reason))
+        return fail(UiTexts::SettingsNotWritten.arg(QDir::toNativeSeparators(m_fileName), reason));
     m_error.clear();
+    if (writeReporter())
+        writeReporter()(m_fileName, QString());
     return true;
 }
 
 bool IniFile::fail(const QString &message)
 {
     m_error = message;
+    if (writeReporter())
+        writeReporter()(m_fileName, message);
     return false;
+}
+
+bool IniFile::failUnreadable()
+{
+    return fail(UiTexts::SettingsNotWritten.arg(QDir::toNativeSeparators(m_fileName), UiTexts::SettingsUnreadable));
 }
 
 bool IniFile::checkName(const QString &section, const QString &key, const QString &value)
@@ -191,12 +251,16 @@ bool IniFile::checkName(const QString &section, const QString &key, const QStrin
     return true;
 }
 
-QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue,
+                            bool *fromCodePage) const
 {
     Document doc;
     load(doc);
     QString value;
-    return doc.findKey(section, key, &value) >= 0 ? value : defaultValue;
+    const qsizetype at = doc.findKey(section, key, &value);
+    if (fromCodePage)
+        *fromCodePage = at >= 0 && doc.lines.at(at).fromCodePage;
+    return at >= 0 ? value : defaultValue;
 }
 
 int IniFile::toInteger(const QString &text, bool *ok)
@@ -262,7 +326,7 @@ IniFile::Values IniFile::readSectionValues(const QString &section) const
     QString key, value;
     for (qsizetype i = start + 1; i < end; ++i) {
         // A key written twice reads as its first occurrence, as readString() does.
-        if (entry(doc.lines.at(i), &key, &value)
+        if (entry(doc.text(i), &key, &value)
             && std::none_of(values.cbegin(), values.cend(), [&](const auto &kv) { return sameName(kv.first, key); }))
             values.append({key, value});
     }
@@ -288,9 +352,14 @@ bool IniFile::writeValues(const QString &section, const Values &values)
     Document doc;
     // Never replace a file we could not read: its other sections would be lost.
     if (!load(doc))
-        return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_fileName)));
+        return failUnreadable();
     for (const auto &kv : values)
         doc.setValue(section, kv.first, kv.second.trimmed());
+    // Values the file already holds are not written again: nothing to risk on a full disk.
+    if (!doc.changed) {
+        m_error.clear();
+        return true;
+    }
     return store(doc);
 }
 
@@ -298,7 +367,7 @@ bool IniFile::deleteKey(const QString &section, const QString &key)
 {
     Document doc;
     if (!load(doc))
-        return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_fileName)));
+        return failUnreadable();
     const qsizetype at = doc.findKey(section, key);
     if (at < 0)
         return true;
@@ -310,7 +379,7 @@ bool IniFile::eraseSection(const QString &section)
 {
     Document doc;
     if (!load(doc))
-        return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_fileName)));
+        return failUnreadable();
     bool erased = false;
     qsizetype end = 0;
     // A hand-edited file may hold the same section twice; erase every copy.

@@ -2,9 +2,17 @@
 
 #include <QString>
 
-// The texts the toolkit pieces of src/ui report, defined once. (A settings file that cannot be
-// written is reported with the toolkit's standard "Unable to write to" text, kept as it is.)
+// Texts of the toolkit pieces in src/ui that the operator can see, defined once.
 namespace UiTexts {
+
+// A settings file that could not be written; %1 the file, %2 why (DiskFile::reason). The old
+// contents stay, so the sentence says so.
+inline const QString SettingsNotWritten =
+    QStringLiteral("Nem sikerült írni a beállítófájlt (%1): %2. A korábbi tartalma változatlan maradt.");
+
+// Why a settings file is not written: it exists but could not be read, and writing it would lose
+// what it holds.
+inline const QString SettingsUnreadable = QStringLiteral("a meglévő fájl nem olvasható, ezért nem írom felül");
 
 // Settings file (%1 a section or key name, then the section and the file where named).
 inline const QString BadSectionName = QStringLiteral("Érvénytelen szakasznév: \"%1\" (%2)");

@@ -11,11 +11,17 @@
 #include "ErrorLog.h"
 #include "LaneCycle.h"
 #include "MainFrm.h"
+#include "RaceTime.h"
+#include "RunRecorder.h"
 #include "ScriptedDialogs.h"
 #include "ShellTexts.h"
 #include "TVFrm.h"
 #include "Texts.h"
+#include "TimingTexts.h"
+#include "UiTexts.h"
 #include "VersionText.h"
+
+#include "../store/PrivateMounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 
 #include <memory>
 
@@ -48,6 +55,22 @@ class TestMainForm : public QObject
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         QFile file(fileName);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QByteArray readFile(const QString &fileName) const
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A first start on the database the settings file names, with one participant entered.
+    void firstStartWithParticipant(const QString &name)
+    {
+        Station first;
+        first.form->FormActivate();
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        DataSet *p = first.form->Data->CsuszokT;
+        QVERIFY(p->append() && p->setValue(QStringLiteral("Rajtszám"), 7) && p->setValue(QStringLiteral("Név"), name) && p->post());
     }
 
     QStringList errorLogLines() const
@@ -391,6 +414,251 @@ private Q_SLOTS:
             QCOMPARE(s.created(), 5);
         }
         s.verifyRunning();
+    }
+
+    // One byte that is not UTF-8 elsewhere in the file: the database path with its "ő" reads as it
+    // is, the same database opens, nothing is created at a garbled path, nothing is written back.
+    void strayByteKeepsTheDatabase()
+    {
+        const QByteArray folder = path(QStringLiteral("Lejtő adatok")).toUtf8();
+        QVERIFY(writeFile(settingsFile(), "[DATABASE]\nFILENAME=" + folder + "/Lejtra.mdb\n"));
+        firstStartWithParticipant(QStringLiteral("Őri Ödön"));
+        const QByteArray edited = readFile(settingsFile()) + "[TTVForm]\nPirosIdo_FontName=Times New Rom\xE1n\n";
+        QVERIFY(writeFile(settingsFile(), edited));
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        Station s;
+        s.form->FormActivate();
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(s.created(), 0);
+        QCOMPARE(s.form->Data->CsuszokT->recordCount(), 1);
+        QCOMPARE(s.form->Data->CsuszokT->value(QStringLiteral("Név")).toString(), QStringLiteral("Őri Ödön"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        s.verifyRunning();
+        QVERIFY(s.form->close());
+        QCOMPARE(readFile(settingsFile()), edited);
+    }
+
+    // A settings file written on Windows (its lines in code page 1250): the path and the
+    // scoreboard's colour read right. A path that names nothing is reported and not created.
+    void windowsSettingsFile_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("the database is there") << true;
+        QTest::newRow("nothing at that path") << false;
+    }
+
+    void windowsSettingsFile()
+    {
+        QFETCH(bool, exists);
+        const QString database = path(QStringLiteral("Lejtő/Lejtra.mdb"));
+        if (exists) {
+            QVERIFY(writeFile(settingsFile(), "[DATABASE]\nFILENAME=" + database.toUtf8() + '\n'));
+            firstStartWithParticipant(QStringLiteral("Anna"));
+        }
+        QByteArray windows = "[DATABASE]\r\nFILENAME=" + path(QStringLiteral("Lejt\x01/Lejtra.mdb")).toUtf8()
+                             + "\r\n[COLOR]\r\nH\xC1TT\xC9R=255\r\n";
+        windows.replace('\x01', '\xF5'); // "ő" in the Windows code page
+        QVERIFY(writeFile(settingsFile(), windows));
+
+        TMainForm form;
+        TTVForm board;
+        form.attachScoreboard(&board);
+        form.FormActivate();
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&board, &activate);
+        QCOMPARE(board.color(), qint32(TColor::clRed));
+        if (exists) {
+            QCOMPARE(m_dialogs->texts(), QStringList());
+            QCOMPARE(form.Data->CsuszokT->recordCount(), 1);
+        } else {
+            QVERIFY(!m_dialogs->texts().isEmpty());
+            QCOMPARE(m_dialogs->texts().first(), T::DatabasePathDoubtful.arg(database));
+            QVERIFY(!QFileInfo::exists(path(QStringLiteral("Lejtő"))));
+            QVERIFY(!form.Data->Connection->isOpen());
+        }
+        QCOMPARE(readFile(settingsFile()), windows);
+        // The scoreboard saves its layout into the same file: the lines it did not change keep
+        // their bytes, in their code page.
+        board.show();
+        QVERIFY(board.close());
+        const QByteArray saved = readFile(settingsFile());
+        QVERIFY(saved.size() > windows.size());
+        QVERIFY2(saved.startsWith(windows), saved.constData());
+        QCOMPARE(IniFile(settingsFile()).readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName), database);
+    }
+
+    // A database the station can read but not write: one plain message at start-up, and the
+    // station comes up.
+    void readOnlyDatabaseIsReportedOnce()
+    {
+        firstStartWithParticipant(QStringLiteral("Anna"));
+        PRIVATE_MOUNTS_OR_SKIP();
+        QString why;
+        QVERIFY2(PrivateMounts::readOnly(defaultDatabase(), &why), qPrintable(why));
+        const auto unmount = qScopeGuard([&] { PrivateMounts::unmount(defaultDatabase()); });
+        Station s;
+        s.form->FormActivate();
+        const QString expected = T::DatabaseReadOnly.arg(defaultDatabase());
+        QCOMPARE(m_dialogs->texts(), QStringList{expected});
+        const QStringList lines = errorLogLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().endsWith(QStringLiteral(" < ") + expected), qPrintable(lines.first()));
+        QCOMPARE(s.form->Data->CsuszokT->recordCount(), 1);
+        s.verifyRunning();
+    }
+
+    // A ';' in the database folder's name: the path is used as the settings file holds it.
+    void semicolonInTheDatabaseFolder()
+    {
+        const QString database = path(QStringLiteral("Verseny;2026 tavasz/Lejtra.mdb"));
+        QVERIFY(writeFile(settingsFile(), "[DATABASE]\nFILENAME=" + database.toUtf8() + '\n'));
+        firstStartWithParticipant(QStringLiteral("Anna"));
+        QVERIFY(QFile::exists(database));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Verseny"))));
+        Station s;
+        s.form->FormActivate();
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(s.created(), 0);
+        QCOMPARE(s.form->Data->CsuszokT->recordCount(), 1);
+        QCOMPARE(s.form->Data->Connection->databasePath(), database);
+    }
+
+    // A full disk under the running station: the settings file keeps every byte, the operator's
+    // choice is one Hungarian memo line and one error-log line, and no message box stops the race.
+    void settingsWriteOnAFullDisk()
+    {
+        PRIVATE_MOUNTS_OR_SKIP();
+        const QString folder = path(QStringLiteral("exe"));
+        QVERIFY(QDir().mkpath(folder));
+        QString why;
+        QVERIFY2(PrivateMounts::tmpfs(folder, 4 * 1024 * 1024, &why), qPrintable(why));
+        const auto unmount = qScopeGuard([&] { PrivateMounts::unmount(folder); });
+        AppPaths::overrideForTests(folder);
+        const QByteArray settings = "[PLC]\nPORT=5020\n[TTVForm]\nVisible=1\n";
+        QVERIFY(writeFile(settingsFile(), settings));
+        // The error log has a line already; on a full disk only its last page has room.
+        QVERIFY(ErrorLog::write(QStringLiteral("előző")));
+
+        TMainForm form;
+        TTVForm board;
+        form.attachScoreboard(&board);
+        form.FormActivate();
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        const QByteArray before = readFile(settingsFile());
+        QVERIFY2(PrivateMounts::fill(folder, &why), qPrintable(why));
+
+        // The operator picks a background colour for the scoreboard.
+        auto *button = form.Panel3->findChild<QToolButton *>(QStringLiteral("SpeedButton19"));
+        QVERIFY(button);
+        m_dialogs->answerColor({true, QColor(Qt::red)});
+        button->click();
+        const QString expected = UiTexts::SettingsNotWritten.arg(settingsFile(), Texts::DiskFull);
+        QCOMPARE(form.Memo->document()->lastBlock().text(), expected);
+        QCOMPARE(errorLogLines().size(), 2);
+        QVERIFY(errorLogLines().constLast().endsWith(QStringLiteral(" < ") + expected));
+        QCOMPARE(m_dialogs->calls().size(), 1); // the colour dialog only
+        QCOMPARE(readFile(settingsFile()), before);
+        QCOMPARE(board.color(), qint32(TColor::clRed)); // kept on the scoreboard for this run
+    }
+
+    // The first start cannot write the default path back into the settings file: one memo and
+    // error-log line, and the default database is made and used all the same.
+    void firstStartWithUnwritableSettingsFile()
+    {
+        PRIVATE_MOUNTS_OR_SKIP();
+        const QByteArray settings = "[PLC]\nPORT=5020\n";
+        QVERIFY(writeFile(settingsFile(), settings));
+        QString why;
+        QVERIFY2(PrivateMounts::readOnly(settingsFile(), &why), qPrintable(why));
+        const auto unmount = qScopeGuard([&] { PrivateMounts::unmount(settingsFile()); });
+        Station s;
+        s.form->FormActivate();
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        const QString expected = UiTexts::SettingsNotWritten.arg(settingsFile(), Texts::DiskBusy);
+        QCOMPARE(s.form->Memo->document()->lastBlock().text(), expected);
+        QCOMPARE(errorLogLines().size(), 1);
+        QVERIFY(errorLogLines().first().endsWith(QStringLiteral(" < ") + expected));
+        QVERIFY(QFile::exists(defaultDatabase()));
+        QCOMPARE(s.created(), 5);
+        QCOMPARE(readFile(settingsFile()), settings);
+        s.verifyRunning();
+    }
+
+    // The settings file cannot be written when the operator closes: one Hungarian message, not one
+    // per window that saves, and the file as it was.
+    void closingWithUnwritableSettingsSaysItOnce()
+    {
+        PRIVATE_MOUNTS_OR_SKIP();
+        auto form = std::make_unique<TMainForm>();
+        auto board = std::make_unique<TTVForm>();
+        form->attachScoreboard(board.get());
+        form->show();
+        QTRY_VERIFY(form->startupDone());
+        QVERIFY(board->isVisible());
+        const QByteArray before = readFile(settingsFile());
+        QString why;
+        QVERIFY2(PrivateMounts::readOnly(settingsFile(), &why), qPrintable(why));
+        const auto unmount = qScopeGuard([&] { PrivateMounts::unmount(settingsFile()); });
+
+        // As the program entry ends: the main window closes, the others close, then go.
+        QVERIFY(form->close());
+        board->close();
+        QCoreApplication::processEvents();
+        board.reset();
+        form.reset();
+
+        QCOMPARE(m_dialogs->calls().size(), 1);
+        const QString expected = UiTexts::SettingsNotWritten.arg(settingsFile(), Texts::DiskBusy);
+        QCOMPARE(m_dialogs->texts(), QStringList{expected});
+        QCOMPARE(errorLogLines().size(), 1);
+        QCOMPARE(readFile(settingsFile()), before);
+    }
+
+    // Runs the database has not taken yet: closing asks, and the operator may stay.
+    void closingWithHeldRunsAsks()
+    {
+        Station s;
+        s.form->show();
+        QTRY_VERIFY(s.form->startupDone());
+        Engine other;
+        other.setConnectionString(Texts::connectionString(defaultDatabase()));
+        QString error;
+        QVERIFY2(other.open(&error) && other.execute(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error));
+        RunRecorder *recorder = s.form->Cycle->recorder();
+        recorder->take(Texts::SlideYellow, 0, RaceTime::fromHundredths(1999), QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+        QCOMPARE(recorder->held().size(), 1);
+        auto *notice = s.form->RaceNotices->findChild<QWidget *>(QStringLiteral("HeldRunsNotice"));
+        QVERIFY(notice && notice->isVisible());
+
+        m_dialogs->answerQuestion(false);
+        QVERIFY(!s.form->close());
+        QVERIFY(s.form->isVisible());
+        QVERIFY(s.form->Timer1->isActive());
+        QCOMPARE(m_dialogs->calls().size(), 1);
+        QVERIFY(m_dialogs->texts().first().startsWith(TimingTexts::HeldCloseQuestion.section(QLatin1Char(':'), 0, 0).arg(1)));
+
+        m_dialogs->answerQuestion(true);
+        QVERIFY(s.form->close());
+        QVERIFY(QFile::exists(defaultDatabase() + TimingTexts::JournalSuffix));
+        QVERIFY(other.execute(QStringLiteral("COMMIT"), &error));
+    }
+
+    // A journal of runs an earlier process could not store: the next start stores them.
+    void journalLeftByAnEarlierRunIsStoredAtStart()
+    {
+        firstStartWithParticipant(QStringLiteral("Anna"));
+        QVERIFY(writeFile(defaultDatabase() + TimingTexts::JournalSuffix,
+                          TimingTexts::JournalHeader.toUtf8() + "\n2026-12-12 09:30:00.250\tpiros\t1\t1899-12-30 00:00:21.730\t7\tAnna\t21:730\n"));
+        Station s;
+        s.form->FormActivate();
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        DataSet *runs = s.form->Data->CsuszasT;
+        QCOMPARE(runs->recordCount(), 1);
+        QCOMPARE(runs->text(QStringLiteral("Idő")), QStringLiteral("21:730"));
+        QCOMPARE(Engine::dateTimeText(runs->value(QStringLiteral("Időpont")).toDateTime()), QStringLiteral("2026-12-12 09:30:00.250"));
+        QCOMPARE(s.form->Data->Rangsor1T->recordCount(), 1);
+        QVERIFY(!QFile::exists(defaultDatabase() + TimingTexts::JournalSuffix));
     }
 
     void realScoreboardIsBoundShownAndStyledFromPanel3()

@@ -10,6 +10,7 @@
 #include "ScriptedDialogs.h"
 #include "TColor.h"
 #include "TVFrm.h"
+#include "UiTexts.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -388,8 +389,7 @@ void TestAppearance::windowColourWriteFailureIsShown()
     QCOMPARE(m_board->color(), TColor::clGreen);
     QCOMPARE(m_dialogs->calls().size(), 2);
     QCOMPARE(m_dialogs->calls().at(1).kind, ScriptedDialogs::Kind::Message);
-    QVERIFY2(m_dialogs->calls().at(1).text.startsWith(QLatin1String("Unable to write to")),
-             qPrintable(m_dialogs->calls().at(1).text));
+    QCOMPARE(m_dialogs->calls().at(1).text, UiTexts::SettingsNotWritten.arg(unwritable.fileName(), UiTexts::SettingsUnreadable));
 }
 
 void TestAppearance::stylesSurviveARestart()

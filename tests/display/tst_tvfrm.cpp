@@ -602,15 +602,15 @@ void TestTVForm::saveFailureIsReported()
     QVERIFY(form->close());
     QVERIFY(form->isHidden()); // it closes all the same
     QTRY_COMPARE(m_dialogs->calls().size(), 1);
-    QVERIFY2(m_dialogs->calls().at(0).text.contains(QLatin1String("Unable to write to")),
-             qPrintable(m_dialogs->calls().at(0).text));
+    const QString failure = UiTexts::SettingsNotWritten.arg(iniPath(), UiTexts::SettingsUnreadable);
+    QCOMPARE(m_dialogs->calls().at(0).text, failure);
 
     // Shown again and destroyed at exit: reported at once, there is no event loop left.
     m_dialogs->clear();
     form->show();
     form.reset();
     QCOMPARE(m_dialogs->calls().size(), 1);
-    QVERIFY(m_dialogs->calls().at(0).text.contains(QLatin1String("Unable to write to")));
+    QCOMPARE(m_dialogs->calls().at(0).text, failure);
 }
 
 void TestTVForm::backgroundOnActivation_data()

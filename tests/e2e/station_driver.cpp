@@ -7,18 +7,19 @@
 //   choose <slide 1|2> <start number>   -> "chose <slide> <start number>" (the lookup box, not confirmed)
 //   ok <slide 1|2>                      -> "ok <slide> <handshake>" (the OK button)
 //   state                               -> "runner<n> ...", "scoreboard<n> ...", "ranking<n> ...", "runs ...",
-//                                          "link ...", then "end"
+//                                          "link ...", "held <runs not yet stored>", then "end"
 //   web                                 -> "web <port> <pages>" (the web screens' port, 0 when not serving)
 //   quit                                -> closes the main window as the operator would
 // With --web after the folder the driver also starts the web screens, as the program entry does.
 // Events: "ready" when the start-up sequence is over; "stored <slide> <time> <participant id>" when a run
-// row has been posted.
+// row has been posted; "held <count>" when the runs the database has not taken yet change.
 
 #include "AppPaths.h"
 #include "DBControls.h"
 #include "LaneCycle.h"
 #include "MainFrm.h"
 #include "RegisterMirror.h"
+#include "RunRecorder.h"
 #include "TVFrm.h"
 #include "WebScreens.h"
 
@@ -71,6 +72,9 @@ int main(int argc, char **argv)
         say(QStringLiteral("stored %1 %2 %3")
                 .arg(runs->text(QStringLiteral("Lejtra")), runs->text(QStringLiteral("Idő")), runs->text(QStringLiteral("CsuszoID"))));
     });
+    QObject::connect(form.Cycle->recorder(), &RunRecorder::heldChanged, [&form] {
+        say(QStringLiteral("held %1").arg(form.Cycle->recorder()->held().size()));
+    });
     QObject::connect(&form, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     auto handle = [&](const QString &line) {
@@ -121,6 +125,7 @@ int main(int argc, char **argv)
             }
             say(QStringLiteral("runs ") + rows(data->CsuszasT, {QStringLiteral("Lejtra"), QStringLiteral("Idő"), QStringLiteral("Rajtszám")}));
             say(QStringLiteral("link %1").arg(form.PortOpen->Active() ? 1 : 0));
+            say(QStringLiteral("held %1").arg(form.Cycle->recorder()->held().size()));
             say(QStringLiteral("end"));
         } else if (cmd == QLatin1String("web")) {
             say(QStringLiteral("web %1 %2").arg(form.Web && form.Web->isRunning() ? form.Web->port() : 0)

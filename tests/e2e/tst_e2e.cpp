@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void runTimedEndToEnd_data();
     void runTimedEndToEnd();
     void runSurvivesKill();
+    void runHeldWhileAnotherProgramLocks_data();
+    void runHeldWhileAnotherProgramLocks();
 
 private:
     void startStation();
@@ -157,6 +160,62 @@ void TestEndToEnd::runSurvivesKill()
     const QHash<QString, QString> state = m_station->state();
     QCOMPARE(state.value(QStringLiteral("runs")), QStringLiteral("piros 09:870 7"));
     QCOMPARE(state.value(QStringLiteral("ranking1")), QStringLiteral("7 Kiss Anna 09:870"));
+}
+
+void TestEndToEnd::runHeldWhileAnotherProgramLocks_data()
+{
+    QTest::addColumn<bool>("killed"); // the station is killed while it holds the run, and started again
+    QTest::newRow("lock released while the station runs") << false;
+    QTest::newRow("station killed while holding the run") << true;
+}
+
+// Another program (the sqlcipher tool) holds the database's write lock while the simulator makes a
+// run: the PLC hears the run was taken, the station holds it, and once the lock is gone the run is
+// stored once, with its time and participant, and ranked.
+void TestEndToEnd::runHeldWhileAnotherProgramLocks()
+{
+    QFETCH(bool, killed);
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (tool.isEmpty())
+        QSKIP("the sqlcipher command-line tool is not installed");
+    Peer locker;
+    locker.start(tool, {m_dir->filePath(QStringLiteral("ADATOK/Lejtra.mdb"))}, m_env);
+    locker.send(QStringLiteral("PRAGMA key='BorokTavaszDomb';"));
+    locker.send(QStringLiteral("BEGIN EXCLUSIVE;"));
+    locker.send(QStringLiteral("SELECT 'locked';"));
+    QCOMPARE(locker.waitFor(QStringLiteral("locked")), QStringLiteral("locked"));
+
+    m_station->send(QStringLiteral("choose 1 7"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("chose")), QStringLiteral("chose 1 7"));
+    m_station->send(QStringLiteral("ok 1"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("ok")), QStringLiteral("ok 1 2"));
+    QVERIFY(!m_sim->waitFor(QStringLiteral("armed 1")).isEmpty());
+    m_sim->send(QStringLiteral("run 1 1234"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("held"), 30000), QStringLiteral("held 1"));
+    QVERIFY(!m_sim->waitFor(QStringLiteral("answered 1"), 30000).isEmpty()); // the slide is not blocked
+    QHash<QString, QString> state = m_station->state();
+    QCOMPARE(state.value(QStringLiteral("runs")), QString());
+    QCOMPARE(state.value(QStringLiteral("held")), QStringLiteral("1"));
+    QCOMPARE(m_station->lines.filter(QStringLiteral("stored")).size(), 0);
+
+    if (killed) {
+        m_station->process.kill();
+        QVERIFY(m_station->process.waitForFinished(5000));
+    }
+    locker.send(QStringLiteral("COMMIT;"));
+    locker.process.closeWriteChannel();
+    QVERIFY(locker.process.waitForFinished(30000));
+    if (killed)
+        startStation();
+    else
+        QCOMPARE(m_station->waitFor(QStringLiteral("stored"), 30000), QStringLiteral("stored piros 12:340 ") + m_participantId);
+
+    QVERIFY(QTest::qWaitFor([&] { return m_station->state().value(QStringLiteral("held")) == QLatin1String("0"); }, 15000));
+    state = m_station->state();
+    QCOMPARE(state.value(QStringLiteral("runs")), QStringLiteral("piros 12:340 7"));
+    QCOMPARE(state.value(QStringLiteral("ranking1")), QStringLiteral("7 Kiss Anna 12:340"));
+    QCOMPARE(m_station->lines.filter(QStringLiteral("stored")).size(), 1);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("ADATOK/Lejtra.mdb.pending.txt"))));
 }
 
 QTEST_MAIN(TestEndToEnd)

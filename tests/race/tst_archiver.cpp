@@ -6,6 +6,8 @@
 #include "DataGrid.h"
 #include "ScriptedDialogs.h"
 
+#include "../store/PrivateMounts.h"
+
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QTest>
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void tiedBestTimes();
     void failureRollsBack_data();
     void failureRollsBack();
+    void fullDiskShowsTheRealCauseOnly();
 
     void filterFollowsRace();
     void archivePageGrids();
@@ -437,6 +440,51 @@ void TestArchiver::failureRollsBack()
     QCOMPARE(results(), (QStringList{QStringLiteral("piros|1|2|Bence|1000"), QStringLiteral("piros|2|1|Andi|1100"),
                                      QStringLiteral("sárga|1|2|Bence|1200"), QStringLiteral("sárga|2|3|Csaba|1300")}));
     QCOMPARE(m_db->count(QStringLiteral("Csúszás")), 0);
+}
+
+// Archiving on a full disk fails as a whole (nothing is written) and the operator reads why: the
+// disk's refusal alone, not a second failure of a rollback that had nothing left to undo.
+void TestArchiver::fullDiskShowsTheRealCauseOnly()
+{
+    PRIVATE_MOUNTS_OR_SKIP();
+    RaceDatabase db;
+    QString why;
+    QVERIFY2(PrivateMounts::tmpfs(db.dir.path(), 4 * 1024 * 1024, &why), qPrintable(why));
+    const auto unmount = qScopeGuard([&] { PrivateMounts::unmount(db.dir.path()); });
+    QVERIFY(db.open());
+    for (int i = 1; i <= 60; ++i) {
+        QVERIFY(db.addParticipant(i, QStringLiteral("Versenyző %1").arg(i)));
+        QVERIFY(db.addRun(i, 1000 + i, i % 2 ? Texts::SlideRed : Texts::SlideYellow));
+    }
+    QVERIFY(db.data.Rangsor1T->requery() && db.data.Rangsor2T->requery());
+    const QStringList runsBefore = db.dump(QStringLiteral("Csúszás"), QStringLiteral("CsuszasID"));
+    QVERIFY2(PrivateMounts::fill(db.dir.path(), &why), qPrintable(why));
+
+    Archiver archiver(&db.data, nullptr);
+    archiver.setFormRunner([](TArchiveForm &form) {
+        typeText(form.VersenyName, QStringLiteral("Tele lemez"));
+        form.ToolButton1Click();
+        return form.result();
+    });
+    m_dialogs->answerQuestion(true);
+    archiver.ToolButton5Click();
+
+    QCOMPARE(m_dialogs->texts().size(), 2);
+    QCOMPARE(m_dialogs->texts().at(1), QStringLiteral("database or disk is full"));
+    QCOMPARE(db.count(QStringLiteral("Verseny")), 0);
+    QCOMPARE(db.count(QStringLiteral("Indulók")), 0);
+    QCOMPARE(db.dump(QStringLiteral("Csúszás"), QStringLiteral("CsuszasID")), runsBefore);
+    QCOMPARE(db.data.CsuszasT->recordCount(), 60);
+
+    // With room again the same archiving goes through.
+    QVERIFY(PrivateMounts::unfill(db.dir.path()));
+    m_dialogs->clear();
+    m_dialogs->answerQuestion(true);
+    archiver.ToolButton5Click();
+    QCOMPARE(m_dialogs->texts().size(), 1);
+    QCOMPARE(db.count(QStringLiteral("Verseny")), 1);
+    QCOMPARE(db.count(QStringLiteral("Indulók")), 60);
+    QCOMPARE(db.count(QStringLiteral("Csúszás")), 0);
 }
 
 void TestArchiver::filterFollowsRace()

@@ -2,7 +2,10 @@
 #include "RaceTime.h"
 #include "Texts.h"
 
+#include "PrivateMounts.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,6 +36,12 @@ private Q_SLOTS:
     void unicodeRoundTrip();
     void idsNeverReused();
     void transactionRollsBack();
+    void pathRoundTrip_data();
+    void pathRoundTrip();
+    void folderWithSemicolon();
+    void readOnlyFileIsSeen();
+    void lockGivesUpWithinTheShortWait();
+    void fullDiskRollbackHasNothingLeft();
     void encryptedForSqlcipherTool();
     void postedRowSurvivesKill();
 
@@ -80,6 +89,13 @@ void TestEngine::parseConnectionString_data()
                                         << "/a.db" << "pw";
     QTest::newRow("no data source") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x" << false
                                     << "" << "";
+    QTest::newRow("folder with a semicolon") << Texts::connectionString(QStringLiteral("/x/A;B/Lejtra.mdb")) << true
+                                             << "/x/A;B/Lejtra.mdb" << "BorokTavaszDomb";
+    QTest::newRow("quoted, quote doubled") << "Data Source=\"/x/a \"\"b\"\";c.mdb\" ;Jet OLEDB:Database Password=pw" << true
+                                           << "/x/a \"b\";c.mdb" << "pw";
+    QTest::newRow("single quotes") << "Data Source='/x/a;b.mdb';Jet OLEDB:Database Password='p;w'" << true
+                                   << "/x/a;b.mdb" << "p;w";
+    QTest::newRow("quote never closed") << "Data Source=\"/x/a;Jet OLEDB:Database Password=pw" << false << "" << "";
     QTest::newRow("empty") << "" << false << "" << "";
 }
 
@@ -308,6 +324,150 @@ void TestEngine::transactionRollsBack()
     QVERIFY(engine.commit(&error));
     QVERIFY(engine.query(QStringLiteral("SELECT count(*) FROM T"), {}, &r, &error));
     QCOMPARE(r.rows.value(0).value(0).toInt(), 1);
+}
+
+void TestEngine::pathRoundTrip_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << "/adat/ADATOK/Lejtra.mdb";
+    QTest::newRow("semicolons") << "/adat/2026;tavasz;döntő/Lejtra.mdb";
+    QTest::newRow("quotes") << "/adat/\"Nagy\" verseny/Lejtra.mdb";
+    QTest::newRow("leading quote") << "'idézet'/Lejtra.mdb";
+    QTest::newRow("blanks at the ends") << " /adat/Lejtra.mdb ";
+    QTest::newRow("key-like text") << "/adat/x;Jet OLEDB:Database Password=y/Lejtra.mdb";
+}
+
+// Whatever the folder is called, the connection string carries the path as it stands.
+void TestEngine::pathRoundTrip()
+{
+    QFETCH(QString, path);
+    QString source, password, error;
+    QVERIFY2(Engine::parseConnectionString(Texts::connectionString(path), &source, &password, &error), qPrintable(error));
+    QCOMPARE(source, path);
+    QCOMPARE(password, Texts::DatabasePassword);
+    Engine engine;
+    engine.setConnectionString(Texts::connectionString(path));
+    QCOMPARE(engine.databasePath(), path);
+}
+
+void TestEngine::folderWithSemicolon()
+{
+    const QString folder = path(QStringLiteral("Verseny;2026"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/Lejtra.mdb");
+    {
+        Engine engine;
+        QVERIFY(createOpen(engine, file));
+        QString error;
+        QVERIFY2(engine.execute(QStringLiteral("CREATE TABLE T (A INTEGER)"), &error), qPrintable(error));
+    }
+    QVERIFY(QFile::exists(file));
+    QVERIFY(!QFile::exists(path(QStringLiteral("Verseny"))));
+    Engine again;
+    again.setConnectionString(Texts::connectionString(file));
+    QString error;
+    QVERIFY2(again.open(&error), qPrintable(error));
+    QStringList tables;
+    QVERIFY(again.tableNames(&tables, &error));
+    QCOMPARE(tables, QStringList{QStringLiteral("T")});
+}
+
+// A database file that cannot be written opens (reads work) and says so; a write fails as such.
+void TestEngine::readOnlyFileIsSeen()
+{
+    {
+        Engine engine;
+        QVERIFY(createOpen(engine, path()));
+        QVERIFY(!engine.isReadOnly());
+        QString error;
+        QVERIFY(engine.execute(QStringLiteral("CREATE TABLE T (A INTEGER)"), &error));
+        QVERIFY(engine.execute(QStringLiteral("INSERT INTO T VALUES (1)"), &error));
+    }
+    PRIVATE_MOUNTS_OR_SKIP();
+    QString why;
+    QVERIFY2(PrivateMounts::readOnly(path(), &why), qPrintable(why));
+    Engine engine;
+    engine.setConnectionString(Texts::connectionString(path()));
+    QString error;
+    const bool opened = engine.open(&error);
+    const bool readOnly = engine.isReadOnly();
+    Engine::Result rows;
+    const bool read = engine.query(QStringLiteral("SELECT A FROM T"), {}, &rows, &error);
+    QString writeError;
+    const bool written = engine.execute(QStringLiteral("INSERT INTO T VALUES (2)"), &writeError);
+    const Engine::Failure failure = engine.lastFailure();
+    engine.close();
+    PrivateMounts::unmount(path());
+
+    QVERIFY2(opened, qPrintable(error));
+    QVERIFY(readOnly);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(rows.rows.size(), 1);
+    QVERIFY(!written);
+    QCOMPARE(failure, Engine::Failure::ReadOnly);
+    QVERIFY2(writeError.contains(QLatin1String("readonly")), qPrintable(writeError));
+}
+
+// Another connection holds the write lock: within a short wait the write gives up as busy, and the
+// usual wait is back afterwards.
+void TestEngine::lockGivesUpWithinTheShortWait()
+{
+    Engine engine;
+    QVERIFY(createOpen(engine, path()));
+    QString error;
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE T (A INTEGER)"), &error));
+    Engine other;
+    other.setConnectionString(Texts::connectionString(path()));
+    QVERIFY2(other.open(&error), qPrintable(error));
+    QVERIFY2(other.execute(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error));
+    QCOMPARE(engine.busyTimeout(), Engine::DefaultBusyTimeoutMs);
+    {
+        Engine::ShortWait wait(&engine, 20);
+        QCOMPARE(engine.busyTimeout(), 20);
+        QVERIFY(!engine.execute(QStringLiteral("INSERT INTO T VALUES (1)"), &error));
+        QCOMPARE(engine.lastFailure(), Engine::Failure::Busy);
+        // Reading is not held up by a writer.
+        Engine::Result rows;
+        QVERIFY2(engine.query(QStringLiteral("SELECT count(*) FROM T"), {}, &rows, &error), qPrintable(error));
+    }
+    QCOMPARE(engine.busyTimeout(), Engine::DefaultBusyTimeoutMs);
+    QVERIFY(other.execute(QStringLiteral("COMMIT"), &error));
+    QVERIFY2(engine.execute(QStringLiteral("INSERT INTO T VALUES (1)"), &error), qPrintable(error));
+    QCOMPARE(engine.lastFailure(), Engine::Failure::None);
+}
+
+// A full disk ends the transaction inside SQLite; the rollback that follows has nothing to undo and
+// must not add a failure of its own ("no transaction is active") to the real one.
+void TestEngine::fullDiskRollbackHasNothingLeft()
+{
+    PRIVATE_MOUNTS_OR_SKIP();
+    const QString folder = path(QStringLiteral("klein"));
+    QVERIFY(QDir().mkpath(folder));
+    QString why;
+    QVERIFY2(PrivateMounts::tmpfs(folder, 256 * 1024, &why), qPrintable(why));
+    Engine engine;
+    bool created = createOpen(engine, folder + QStringLiteral("/Lejtra.mdb"));
+    QString error;
+    created = created && engine.execute(QStringLiteral("CREATE TABLE T (B BLOB)"), &error);
+    bool filled = PrivateMounts::fill(folder, &why);
+    const bool begun = engine.begin(&error);
+    bool full = false;
+    for (int i = 0; i < 1000 && !full; ++i)
+        full = !engine.execute(QStringLiteral("INSERT INTO T VALUES (?)"), &error, {QByteArray(8000, char(i))});
+    const QString cause = error;
+    const Engine::Failure failure = engine.lastFailure();
+    const bool stillInTransaction = engine.inTransaction();
+    QString rollbackError;
+    const bool rolledBack = engine.rollback(&rollbackError);
+    engine.close();
+    PrivateMounts::unmount(folder);
+
+    QVERIFY(created && filled && begun);
+    QVERIFY(full);
+    QCOMPARE(failure, Engine::Failure::Full);
+    QVERIFY2(cause.contains(QLatin1String("full")), qPrintable(cause));
+    QVERIFY(!stillInTransaction);
+    QVERIFY2(rolledBack, qPrintable(rollbackError));
 }
 
 void TestEngine::encryptedForSqlcipherTool()

@@ -3,6 +3,7 @@
 #include "ErrorLog.h"
 #include "Texts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void masksPassword_data();
     void masksPassword();
     void unwritableLogStillShows();
+    void lineWithoutShowing();
 
 private:
     QByteArray logBytes() const;
@@ -125,6 +127,21 @@ void TestErrorLog::unwritableLogStillShows()
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown.first(), QStringLiteral("Connection open error: x\r\r(A hibanapló nem írható: ")
                                   + ErrorLog::fileName() + QLatin1Char(')'));
+}
+
+// For failures the operator already sees elsewhere: the same masked line, nobody is shown anything.
+void TestErrorLog::lineWithoutShowing()
+{
+    const QString cs = Texts::connectionString(QStringLiteral("/data/Lejtra.mdb"));
+    QVERIFY(ErrorLog::write(QStringLiteral("Nem sikerült írni a beállítófájlt\r") + cs));
+    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(logBytes(), QStringLiteral(" > 2020.07.31. 14:05:09 < Nem sikerült írni a beállítófájlt\r"
+                                        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/Lejtra.mdb;"
+                                        "Jet OLEDB:Database Password=***\r\n").toUtf8());
+    QVERIFY(QDir(m_dir->path()).rename(QStringLiteral("Errors.txt"), QStringLiteral("moved")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Errors.txt")));
+    QVERIFY(!ErrorLog::write(QStringLiteral("x")));
+    QCOMPARE(m_shown, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestErrorLog)

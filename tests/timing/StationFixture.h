@@ -10,6 +10,7 @@
 #include "Texts.h"
 #include "TraModBusTCPClient.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,9 @@ struct StationFixture
     std::unique_ptr<LaneCycle> cycle;
     QStringList logged;
     QStringList memo;
+    // Where the database is; empty: Lejtra.mdb in the temporary folder. An existing file is opened,
+    // a missing one created.
+    QString databaseFile;
 
     // ip "" keeps the cycle off the network: the address check refuses it and nothing is tried.
     bool setUp(const QString &ip = QString(), int inpAddr = 100, int outAddr = 200, quint16 port = 502)
@@ -42,9 +46,11 @@ struct StationFixture
         AppPaths::overrideForTests(dir.path());
         data = std::make_unique<StationData>();
         data->errorLog.setShower([this](const QString &text) { logged << text; });
-        data->Connection->setConnectionString(Texts::connectionString(dir.filePath(QStringLiteral("Lejtra.mdb"))));
+        if (databaseFile.isEmpty())
+            databaseFile = dir.filePath(QStringLiteral("Lejtra.mdb"));
+        data->Connection->setConnectionString(Texts::connectionString(databaseFile));
         QString error;
-        if (!data->Connection->createDatabase(&error) || !data->Connection->open(&error))
+        if ((!QFile::exists(databaseFile) && !data->Connection->createDatabase(&error)) || !data->Connection->open(&error))
             return fail(error);
         for (TableDataSet *table : data->tables())
             if (!data->OpenTable(table, &error))

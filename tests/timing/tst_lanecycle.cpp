@@ -2,6 +2,7 @@
 
 #include "../plc/FakePlc.h"
 
+#include "RunRecorder.h"
 #include "ScriptedDialogs.h"
 #include "TimingTexts.h"
 
@@ -431,21 +432,31 @@ void TestLaneCycle::databaseErrorWhileStoring()
     QCOMPARE(f->answer(Slide::Red), 1);           // the PLC is not asked for that time again
     QVERIFY(f->cycle->lampLit(Lamp::ZoldLampa1)); // and the tick went on
     QCOMPARE(f->data->CsuszasT->state(), DataSet::State::Browse);
+    // Not dropped: held, with why, and told in the memo; no box stops the race.
+    RunRecorder *recorder = f->cycle->recorder();
+    QCOMPARE(recorder->held().size(), 1);
+    QCOMPARE(recorder->held().first().participantId, anna);
+    QCOMPARE(RunRecorder::timeText(recorder->held().first()), QStringLiteral("12:340"));
+    QVERIFY2(recorder->held().first().reason.contains(QStringLiteral("Csúszás")), qPrintable(recorder->held().first().reason));
+    QVERIFY(f->memo.contains(TimingTexts::RunHeld.arg(TimingTexts::RedSlide, QStringLiteral("1 Anna"), QStringLiteral("12:340"),
+                                                      recorder->held().first().reason)));
     f->tick(3);
-    QTRY_COMPARE(dialogs->calls().size(), 1);
-    QVERIFY(dialogs->texts().first().startsWith(TimingTexts::RunNotStored.section(QLatin1Char('\r'), 0, 0)));
-    QVERIFY(dialogs->texts().first().contains(QLatin1String("12:340")));
     QCoreApplication::processEvents();
-    QCOMPARE(dialogs->calls().size(), 1);
+    QCOMPARE(dialogs->calls().size(), 0);
 
-    // With the table back, the next run is stored normally.
+    // With the table back, the held run is stored by the retry, and the next run after it.
+    QSignalSpy stored(f->cycle.get(), &LaneCycle::runStored);
     QVERIFY(f->data->OpenTable(f->data->CsuszasT, &error));
+    QTRY_COMPARE(stored.size(), 1);
+    QVERIFY(recorder->held().isEmpty());
     f->cycle->OkBtn1Click();
     f->setTime(Slide::Red, 0);
     f->tick();
     f->setTime(Slide::Red, 1500);
     f->tick();
-    QCOMPARE(f->storedRunCount(), 1);
+    QCOMPARE(f->storedRunCount(), 2);
+    QCOMPARE(f->runs(), (QStringList{QStringLiteral("%1 piros 12:340").arg(anna), QStringLiteral("%1 piros 15:000").arg(anna)}));
+    QCOMPARE(StationFixture::ranking(f->data->Rangsor1T), QStringList{QStringLiteral("1 Anna 12:340")});
 }
 
 // --- against a PLC on the loopback address -------------------------------------------------------

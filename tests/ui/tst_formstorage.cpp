@@ -1,6 +1,8 @@
 #include "AppPaths.h"
 #include "FormStorage.h"
 #include "IniFile.h"
+#include "Texts.h"
+#include "UiTexts.h"
 #include "TColor.h"
 
 #include <QFile>
@@ -417,7 +419,7 @@ private Q_SLOTS:
         Scoreboard board(&file);
         board.show();
         QVERIFY(!board.storage.formClosing());
-        QCOMPARE(board.storage.errorString(), QStringLiteral("Unable to write to ") + fileName);
+        QCOMPARE(board.storage.errorString(), UiTexts::SettingsNotWritten.arg(fileName, Texts::DiskNotAFolder));
         // Not saved, so destruction tries again.
         QVERIFY(board.storage.shownSinceSave());
     }

@@ -1,6 +1,11 @@
 #include "IniFile.h"
+#include "Texts.h"
+#include "UiTexts.h"
 #include "TColor.h"
 
+#include "../store/PrivateMounts.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,7 +254,7 @@ private Q_SLOTS:
         const QString fileName = m_dir.filePath(QStringLiteral("notafolder/station.ini"));
         IniFile file(fileName);
         QVERIFY(!file.writeInteger(QStringLiteral("COLOR"), QStringLiteral("HÁTTÉR"), 255));
-        QCOMPARE(file.errorString(), QStringLiteral("Unable to write to ") + fileName);
+        QCOMPARE(file.errorString(), UiTexts::SettingsNotWritten.arg(fileName, Texts::DiskNotAFolder));
         // Reading the same place never fails.
         QCOMPARE(file.readInteger(QStringLiteral("COLOR"), QStringLiteral("HÁTTÉR"), 7), 7);
         QVERIFY(!file.sectionExists(QStringLiteral("COLOR")));
@@ -259,6 +264,127 @@ private Q_SLOTS:
         IniFile good(path());
         QVERIFY(good.writeInteger(QStringLiteral("COLOR"), QStringLiteral("HÁTTÉR"), 255));
         QVERIFY(good.errorString().isEmpty());
+    }
+
+    // A stray byte that is not UTF-8 changes how its own line reads, and nothing else: a folder
+    // named with "ő" stays "ő", and a line written by a Windows program reads in its code page.
+    void eachLineDecodedByItself_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("fromCodePage");
+
+        const QByteArray utf8Path("[DATABASE]\nFILENAME=/adat/Lejtő versenyek/Lejtra.mdb\n");
+        const QByteArray strayFont("[TTVForm]\nPirosIdo_FontName=Times New Rom\xE1n\n");
+        QTest::newRow("UTF-8 path, stray byte in another section")
+            << utf8Path + strayFont << "DATABASE" << "FILENAME" << "/adat/Lejtő versenyek/Lejtra.mdb" << false;
+        QTest::newRow("the stray line itself, in the Windows code page")
+            << utf8Path + strayFont << "TTVForm" << "PirosIdo_FontName" << "Times New Román" << true;
+        QTest::newRow("stray byte in a comment line")
+            << QByteArray("; k\xE9zzel \xEDrva\n") + utf8Path << "DATABASE" << "FILENAME"
+            << "/adat/Lejtő versenyek/Lejtra.mdb" << false;
+        QTest::newRow("path written on Windows (ő is F5, Ő is D5)")
+            << QByteArray("[DATABASE]\r\nFILENAME=C:\\Versenyek\\Lejt\xF5 \xD5sz\\Lejtra.mdb\r\n") << "DATABASE"
+            << "FILENAME" << "C:\\Versenyek\\Lejtő Ősz\\Lejtra.mdb" << true;
+        QTest::newRow("HÁTTÉR written on Windows")
+            << QByteArray("[COLOR]\r\nH\xC1TT\xC9R=65535\r\n") << "COLOR" << "HÁTTÉR" << "65535" << true;
+        QTest::newRow("HÁTTÉR in UTF-8 beside a Windows line")
+            << QByteArray("[COLOR]\nMegjegyz\xE9s=x\nHÁTTÉR=255\n") << "COLOR" << "HÁTTÉR" << "255" << false;
+        QTest::newRow("accents of the code page that Latin-1 lacks")
+            << QByteArray("[X]\nN\xE9v=\xF5\xFB\xD5\xDB\x8A\x9A\n") << "X" << "Név" << "őűŐŰŠš" << true;
+    }
+
+    void eachLineDecodedByItself()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, fromCodePage);
+
+        writeBytes(path(), content);
+        IniFile file(path());
+        bool decoded = !fromCodePage;
+        QCOMPARE(file.readString(section, key, QString(), &decoded), value);
+        QCOMPARE(decoded, fromCodePage);
+        QCOMPARE(readBytes(path()), content); // reading never writes
+    }
+
+    // What the station did not change goes back byte for byte, whatever its encoding; what it
+    // changed is written as UTF-8. Writing a value the file already holds writes nothing.
+    void writeKeepsUnchangedLinesByteForByte()
+    {
+        const QByteArray windows("[DATABASE]\r\nFILENAME=C:\\Lejt\xF5\\Lejtra.mdb\r\n"
+                                 "[TTVForm]\r\nPirosIdo_FontName=Times New Rom\xE1n\r\nVisible=0\r\n");
+        writeBytes(path(), windows);
+        IniFile file(path());
+        QVERIFY(file.writeValues(QStringLiteral("TTVForm"), {{"Visible", "1"}, {"PirosIdo_FontName", "Times New Román"}}));
+        QCOMPARE(readBytes(path()), QByteArray("[DATABASE]\r\nFILENAME=C:\\Lejt\xF5\\Lejtra.mdb\r\n"
+                                               "[TTVForm]\r\nPirosIdo_FontName=Times New Rom\xE1n\r\nVisible=1\r\n"));
+        QVERIFY(file.writeInteger(QStringLiteral("COLOR"), QStringLiteral("HÁTTÉR"), 255));
+        QVERIFY(readBytes(path()).endsWith("\r\n[COLOR]\r\nHÁTTÉR=255\r\n"));
+        QCOMPARE(file.readString(QStringLiteral("DATABASE"), QStringLiteral("FILENAME")), QStringLiteral("C:\\Lejtő\\Lejtra.mdb"));
+    }
+
+    // A full disk: the write fails, the settings file keeps every byte it had, no temporary file is
+    // left behind, and the failure is told once, in Hungarian, with its reason. With room again the
+    // same write succeeds.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("scoreboard layout") << "values";
+        QTest::newRow("background colour") << "integer";
+        QTest::newRow("key deleted") << "delete";
+        QTest::newRow("section erased") << "erase";
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, write);
+        PRIVATE_MOUNTS_OR_SKIP();
+        const QString folder = m_dir.filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(folder));
+        QString why;
+        QVERIFY2(PrivateMounts::tmpfs(folder, 64 * 1024, &why), qPrintable(why));
+        const QString fileName = QDir(folder).filePath(QStringLiteral("station.ini"));
+        const QByteArray original("[DATABASE]\nFILENAME=/adat/Lejtő/Lejtra.mdb\n[PLC]\nPORT=5020\n"
+                                  "[TTVForm]\nPirosIdo_FontHeight=-90\nVisible=1\n");
+        writeBytes(fileName, original);
+        QVERIFY2(PrivateMounts::fill(folder, &why), qPrintable(why));
+
+        QStringList reported;
+        const IniFile::WriteReporter previous = IniFile::setWriteReporter(
+            [&](const QString &file, const QString &error) { reported << file + QLatin1Char('|') + error; });
+        IniFile file(fileName);
+        const auto attempt = [&] {
+            if (write == QLatin1String("values"))
+                return file.writeValues(QStringLiteral("TTVForm"), {{"PirosIdo_FontHeight", "-120"}, {"Visible", "0"}});
+            if (write == QLatin1String("integer"))
+                return file.writeInteger(QStringLiteral("COLOR"), QStringLiteral("HÁTTÉR"), 255);
+            if (write == QLatin1String("delete"))
+                return file.deleteKey(QStringLiteral("PLC"), QStringLiteral("PORT"));
+            return file.eraseSection(QStringLiteral("DATABASE"));
+        };
+        const bool written = attempt();
+        const QString error = file.errorString();
+        const QByteArray after = readBytes(fileName);
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const bool unfilled = PrivateMounts::unfill(folder);
+        const bool rewritten = attempt();
+        IniFile::setWriteReporter(previous);
+        PrivateMounts::unmount(folder);
+
+        QVERIFY(!written);
+        QCOMPARE(after, original);
+        QCOMPARE(entries, (QStringList{".fill", "station.ini"}));
+        const QString expected = UiTexts::SettingsNotWritten.arg(fileName, Texts::DiskFull);
+        QCOMPARE(error, expected);
+        QCOMPARE(reported, (QStringList{fileName + QLatin1Char('|') + expected, fileName + QLatin1Char('|')}));
+        QVERIFY(unfilled);
+        QVERIFY(rewritten);
+        QVERIFY(file.errorString().isEmpty());
     }
 
     void badNamesAreRefused_data()
