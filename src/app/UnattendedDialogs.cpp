@@ -3,6 +3,8 @@
 #include "ErrorLog.h"
 #include "ShellTexts.h"
 
+#include <QDialog>
+
 namespace {
 
 UnattendedDialogs g_unattended;
@@ -53,4 +55,19 @@ Dialogs::FontChoice UnattendedDialogs::chooseFont(const QFont &font, const QColo
 Dialogs::ColorChoice UnattendedDialogs::chooseColor(const QColor &color)
 {
     return {false, color};
+}
+
+int UnattendedDialogs::runModal(QDialog &)
+{
+    return QDialog::Rejected;
+}
+
+QString UnattendedDialogs::saveFileName(const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+bool UnattendedDialogs::choosePrinter(QPrinter &)
+{
+    return false;
 }
