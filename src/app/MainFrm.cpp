@@ -5,6 +5,12 @@
 #include "Appearance.h"
 #include "AppPaths.h"
 #include "Archiver.h"
+#include "BackupPanel.h"
+#include "Backups.h"
+#include "Corrections.h"
+#include "CorrectionsPanel.h"
+#include "DoubtfulNotice.h"
+#include "DoubtfulSettings.h"
 #include "DockPanel.h"
 #include "SplitterBar.h"
 #include "DatabaseStartup.h"
@@ -13,9 +19,11 @@
 #include "LaneCycle.h"
 #include "Participants.h"
 #include "RegisterFields.h"
+#include "RegisterMirror.h"
 #include "ShellTexts.h"
 #include "TColor.h"
 #include "TVFrm.h"
+#include "Texts.h"
 #include "VersionText.h"
 
 #include <QCloseEvent>
@@ -140,6 +148,8 @@ TMainForm::TMainForm(QWidget *parent)
     bindCycle();
     bindRace();
     setUpPlacementStore();
+    bindCorrections();
+    bindBackups();
 }
 
 TMainForm::~TMainForm()
@@ -735,6 +745,39 @@ void TMainForm::CsuszokTAfterInsert()
 void TMainForm::VersenyTAfterScroll()
 {
     RaceArchiver->VersenyTAfterScroll();
+}
+
+void TMainForm::bindCorrections()
+{
+    RunCorrections = new Corrections(Data, this);
+    RunCorrections->setObjectName(QStringLiteral("RunCorrections"));
+    RunCorrections->setArmedQuery([this](const QString &slide) {
+        return Registers->answer(slide == Texts::SlideRed ? RegisterMirror::Output::Answer1 : RegisterMirror::Output::Answer2) == 2;
+    });
+    Cycle->setDoubtfulHold([this](const QString &slide, int participant, const QDateTime &time) {
+        return RunCorrections->holdDoubtful(slide, participant, time);
+    });
+    connect(Cycle, &LaneCycle::runStored, RunCorrections, [this](LaneCycle::Slide slide, qint64 runId) {
+        RunCorrections->runShown(slide == LaneCycle::Slide::Red ? Texts::SlideRed : Texts::SlideYellow, runId);
+    });
+    connect(RunCorrections, &Corrections::memoLine, this, &TMainForm::addMemoLine);
+    CsuszasokPanel->layout()->addWidget(new CorrectionsPanel(RunCorrections, Data, CsuszasokPanel));
+    addRaceNotice(new DoubtfulNotice(RunCorrections));
+    addSettingsGroup(new DoubtfulSettings(Data->SettingsS));
+}
+
+void TMainForm::bindBackups()
+{
+    Backup = new Backups(Data->Connection, &Data->errorLog, this);
+    Backup->setObjectName(QStringLiteral("Backup"));
+    Backup->setSecondFolder(IniFile->readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyBackupFolder));
+    connect(Backup, &Backups::memoLine, this, &TMainForm::addMemoLine);
+    connect(Cycle, &LaneCycle::runStored, Backup, &Backups::request);
+    connect(RunCorrections, &Corrections::corrected, Backup, &Backups::request);
+    connect(RaceArchiver, &Archiver::archived, Backup, &Backups::request);
+    auto *copies = new BackupPanel(Backup, Data, IniFile, Timer1);
+    connect(copies, &BackupPanel::memoLine, this, &TMainForm::addMemoLine);
+    addSettingsGroup(copies);
 }
 
 void TMainForm::addRaceNotice(QWidget *notice)

@@ -30,6 +30,8 @@ class LaneCycle;
 class RegisterMirror;
 class Archiver;
 class Participants;
+class Corrections;
+class Backups;
 
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
@@ -119,6 +121,9 @@ public:
     // The participants rules and archiving.
     Participants *RaceParticipants = nullptr;
     Archiver *RaceArchiver = nullptr;
+    // Corrections of runs and doubtful times, and the database's copies.
+    Corrections *RunCorrections = nullptr;
+    Backups *Backup = nullptr;
 
     // Window.
     QLabel *Info;
@@ -229,6 +234,8 @@ private:
     void bindCycle();
     void bindRace();
     void setUpPlacementStore();
+    void bindCorrections();
+    void bindBackups();
     void postSettings();
     void pumpMessages();
 

@@ -11,18 +11,22 @@
 bool ErrorLog::LogError(const QString &message)
 {
     const QString text = maskPassword(message);
-    const QByteArray line = (timeStamp(Clock::now()) + text + QStringLiteral("\r\n")).toUtf8();
-
-    QFile file(fileName());
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append)
-                         && file.write(line) == line.size() && file.flush();
-    file.close();
-
+    const bool written = writeLine(message);
     const QString shown = written ? text : text + Texts::ErrorLogNotWritable.arg(fileName());
     if (m_shower)
         m_shower(shown);
     else
         qWarning().noquote() << shown;
+    return written;
+}
+
+bool ErrorLog::writeLine(const QString &message)
+{
+    const QByteArray line = (timeStamp(Clock::now()) + maskPassword(message) + QStringLiteral("\r\n")).toUtf8();
+    QFile file(fileName());
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append)
+                         && file.write(line) == line.size() && file.flush();
+    file.close();
     return written;
 }
 

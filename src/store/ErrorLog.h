@@ -23,6 +23,9 @@ public:
     // is shown), then shows the message. When the file cannot be written the message is still
     // shown, with a sentence saying so, and false is returned; the caller simply goes on.
     bool LogError(const QString &message);
+    // Only the line, for a failure that must not stop the operator (a background copy): nothing is
+    // shown. False when the file cannot be written.
+    bool writeLine(const QString &message);
 
     // "Errors.txt" in the executable's folder.
     static QString fileName();

@@ -127,6 +127,10 @@ void LaneCycle::accept(Lane &l)
     const QVariant participant = record->value(l.idField);
     const int participantId = participant.isNull() ? 0 : participant.toInt();
 
+    // A time below the slide's plausible minimum is held aside as doubtful, out of the runs.
+    if (m_doubtfulHold && m_doubtfulHold(l.slideText, participantId, time))
+        return;
+
     DataSet *runs = m_data->CsuszasT;
     const bool stored = runs->append() && runs->setValue(QStringLiteral("CsuszoID"), participantId)
         && runs->setValue(QStringLiteral("Időpont"), Clock::now()) && runs->setValue(QStringLiteral("Idő"), time)

@@ -2,11 +2,13 @@
 
 #include "RegisterMirror.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class DataSet;
@@ -70,6 +72,12 @@ public:
     void arm(Slide slide);
     // The first activation of the main window clears both zero-wait flags.
     void resetZeroWait();
+
+    // Doubtful times: an accepted time is first offered to the hold (slide text "piros"/"sárga",
+    // participant id, race time). When the hold takes it (returns true) the run is kept aside by the
+    // hold, not appended to the runs; the handshake and the current-runner record are as for any run.
+    using DoubtfulHold = std::function<bool(const QString &slide, int participantId, const QDateTime &time)>;
+    void setDoubtfulHold(DoubtfulHold hold) { m_doubtfulHold = std::move(hold); }
 
     bool raceMode() const { return m_raceMode; }
     bool ReadPlc() const { return m_readPlc; }
@@ -141,4 +149,5 @@ private:
     bool m_readPlc = false;
     std::optional<QString> m_reportedInput;
     std::optional<QString> m_reportedOutput;
+    DoubtfulHold m_doubtfulHold;
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 // Every message box, font dialog and colour dialog of the station goes through this interface, so
 // that tests can answer them from a script instead of blocking on a modal window. instance() is the
@@ -36,6 +37,24 @@ public:
     // A font dialog that also offers the colour of the characters.
     virtual FontChoice chooseFont(const QFont &font, const QColor &color) = 0;
     virtual ColorChoice chooseColor(const QColor &color) = 0;
+
+    // A confirmation that may also ask for a choice from a list (a participant) and for a reason.
+    struct ChoiceRequest
+    {
+        QString title;
+        QString text;
+        QStringList items; // empty: nothing to choose
+        int current = 0;   // the item chosen when the dialog opens
+        bool askReason = false;
+    };
+    struct Choice
+    {
+        bool accepted = false;
+        int item = -1; // index into items; -1 when there were none
+        QString reason;
+    };
+    // "Rendben" accepts, "Mégse" (or Esc) does not.
+    virtual Choice confirmChoice(const ChoiceRequest &request) = 0;
 
     static Dialogs &instance();
     // Makes `dialogs` (not owned) the instance and returns the previous one; nullptr brings the real

@@ -23,6 +23,7 @@ QStringList ScriptedDialogs::texts() const
 void ScriptedDialogs::clear()
 {
     m_calls.clear();
+    m_choiceRequests.clear();
     m_answers.clear();
     m_unexpected.clear();
 }
@@ -73,5 +74,14 @@ Dialogs::ColorChoice ScriptedDialogs::chooseColor(const QColor &color)
     m_calls.append({Kind::Color, QString(), QString(), Button::Ok, {}, color});
     ColorChoice choice{false, color};
     take(QStringLiteral("colour dialog"), &choice);
+    return choice;
+}
+
+Dialogs::Choice ScriptedDialogs::confirmChoice(const ChoiceRequest &request)
+{
+    m_calls.append({Kind::Choice, request.title, request.text, Button::Ok, {}, {}});
+    m_choiceRequests.append(request);
+    Choice choice;
+    take(QStringLiteral("choice: ") + request.text, &choice);
     return choice;
 }

@@ -14,7 +14,7 @@
 class ScriptedDialogs final : public Dialogs
 {
 public:
-    enum class Kind { Message, Question, YesNoCancel, Font, Color };
+    enum class Kind { Message, Question, YesNoCancel, Font, Color, Choice };
 
     struct Call
     {
@@ -33,8 +33,11 @@ public:
     void answerYesNoCancel(Button button) { m_answers.append(button); }
     void answerFont(const FontChoice &choice) { m_answers.append(choice); }
     void answerColor(const ColorChoice &choice) { m_answers.append(choice); }
+    void answerChoice(const Choice &choice) { m_answers.append(choice); }
 
     const QList<Call> &calls() const { return m_calls; }
+    // Every confirmation with a choice, as it was asked (its call is in calls() too).
+    const QList<ChoiceRequest> &choiceRequests() const { return m_choiceRequests; }
     // The texts of all dialogs in order.
     QStringList texts() const;
     qsizetype pendingAnswers() const { return m_answers.size(); }
@@ -46,14 +49,16 @@ public:
     Button yesNoCancel(const QString &title, const QString &text, Button defaultButton) override;
     FontChoice chooseFont(const QFont &font, const QColor &color) override;
     ColorChoice chooseColor(const QColor &color) override;
+    Choice confirmChoice(const ChoiceRequest &request) override;
 
 private:
-    using Answer = std::variant<bool, Button, FontChoice, ColorChoice>;
+    using Answer = std::variant<bool, Button, FontChoice, ColorChoice, Choice>;
 
     template<typename T>
     bool take(const QString &what, T *answer);
 
     QList<Call> m_calls;
+    QList<ChoiceRequest> m_choiceRequests;
     QList<Answer> m_answers;
     QStringList m_unexpected;
     Dialogs *m_previous = nullptr;
