@@ -27,6 +27,7 @@ BackupPanel::BackupPanel(Backups *backups, StationData *data, IniFile *settings,
     CopyList->setObjectName(QStringLiteral("CopyList"));
     CopyList->setAccessibleName(ShellTexts::BackupsCaption);
     SecondFolder->setObjectName(QStringLiteral("SecondFolder"));
+    SecondFolder->setAccessibleName(ShellTexts::SecondFolder.arg(QString()).trimmed());
     SecondFolder->setWordWrap(true);
     RestoreButton->setObjectName(QStringLiteral("RestoreCopyButton"));
     RestoreButton->setAccessibleName(ShellTexts::RestoreCopyButton);

@@ -34,7 +34,9 @@ CorrectionsPanel::CorrectionsPanel(Corrections *corrections, StationData *data, 
     , m_data(data)
 {
     setObjectName(QStringLiteral("CorrectionsPanel"));
+    setAccessibleName(RaceTexts::CorrectionsCaption);
     Caption->setObjectName(QStringLiteral("CorrectionsCaption"));
+    Caption->setAccessibleName(RaceTexts::CorrectionsCaption);
     JavitasokGrid->setObjectName(QStringLiteral("JavitasokGrid"));
     JavitasokGrid->setAccessibleName(RaceTexts::CorrectionsCaption);
     JavitasokGrid->setDataSource(data->JavitasokS);
@@ -62,6 +64,7 @@ CorrectionsPanel::CorrectionsPanel(Corrections *corrections, StationData *data, 
     for (DataSet *set : {static_cast<DataSet *>(data->CsuszasT), static_cast<DataSet *>(data->JavitasokT)}) {
         connect(set, &DataSet::currentChanged, this, &CorrectionsPanel::updateButtons);
         connect(set, &DataSet::rowsReset, this, &CorrectionsPanel::updateButtons);
+        connect(set, &DataSet::stateChanged, this, &CorrectionsPanel::updateButtons); // a new run posted
     }
     updateButtons();
 }

@@ -15,6 +15,7 @@ DoubtfulNotice::DoubtfulNotice(Corrections *corrections, QWidget *parent)
     , m_rows(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("DoubtfulNotice"));
+    setAccessibleName(RaceTexts::DoubtfulNoticeCaption);
     setFrameShape(QFrame::StyledPanel);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(255, 236, 179)); // a notice, not an alarm
@@ -58,8 +59,12 @@ void DoubtfulNotice::refresh()
                                 row);
         auto *accept = new QPushButton(RaceTexts::AcceptButton, row);
         accept->setObjectName(QStringLiteral("Elfogad%1").arg(d.id));
+        accept->setAccessibleName(RaceTexts::AcceptButton);
+        accept->setAccessibleDescription(text->text());
         auto *reject = new QPushButton(RaceTexts::RejectButton, row);
         reject->setObjectName(QStringLiteral("Elvet%1").arg(d.id));
+        reject->setAccessibleName(RaceTexts::RejectButton);
+        reject->setAccessibleDescription(text->text());
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(text, 1);

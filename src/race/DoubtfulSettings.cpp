@@ -53,6 +53,7 @@ DoubtfulSettings::DoubtfulSettings(DataSource *settings, QWidget *parent)
     , MinIdo2(new MinTimeEdit(this))
 {
     setObjectName(QStringLiteral("DoubtfulSettings"));
+    setAccessibleName(RaceTexts::DoubtfulSettingsCaption);
     auto *form = new QFormLayout(this);
     const struct
     {

@@ -75,6 +75,7 @@ inline const QString CorrectionFailed = QStringLiteral("A javítás nem sikerül
 inline const QString RereadFailed = QStringLiteral("A javítás megtörtént, de a(z) %1 nem frissült: %2");
 
 // Doubtful times: the notice on the race page, its questions and the memo lines.
+inline const QString DoubtfulNoticeCaption = QStringLiteral("Kétes idők");
 inline const QString DoubtfulNoticeLine = QStringLiteral("Kétes idő: %1");
 inline const QString AcceptButton = QStringLiteral("Elfogad");
 inline const QString RejectButton = QStringLiteral("Elvet");

@@ -118,7 +118,8 @@ public:
         dialog.setObjectName(QStringLiteral("ChoiceDialog"));
         dialog.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title);
         auto *layout = new QVBoxLayout(&dialog);
-        auto *text = new QLabel(request.text, &dialog);
+        auto *text = new QLabel(QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('\n')), &dialog);
+        text->setObjectName(QStringLiteral("ChoiceText"));
         text->setWordWrap(true);
         layout->addWidget(text);
         QComboBox *items = nullptr;

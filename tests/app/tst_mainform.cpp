@@ -105,7 +105,8 @@ class TestMainForm : public QObject
     static QStringList openTexts()
     {
         QStringList texts;
-        for (const char *name : {"CsuszokT", "CsuszasT", "Rangsor1T", "Rangsor2T", "VersenyT", "SettingsT", "IndulokT"})
+        for (const char *name : {"CsuszokT", "CsuszasT", "Rangsor1T", "Rangsor2T", "VersenyT", "SettingsT", "IndulokT",
+                                 "JavitasokT"})
             texts.append(T::statusOpen(QLatin1String(name)));
         return texts;
     }
@@ -232,8 +233,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(s.form->Data->Connection->tableNames(&tables, &error), qPrintable(error));
         tables.sort();
-        QCOMPARE(tables, QStringList({"Csúszás", "Csúszók", "Indulók", "Settings", "Verseny"}));
-        QCOMPARE(s.created(), 5);
+        QCOMPARE(tables, QStringList({"Csúszás", "Csúszók", "Indulók", "Javítások", "Settings", "Verseny"}));
+        QCOMPARE(s.created(), 6);
         QCOMPARE(m_dialogs->texts(), QStringList());
         QVERIFY(!QFile::exists(ErrorLog::fileName()));
         QVERIFY(!s.form->Cycle->NullaraVar(LaneCycle::Slide::Red));
@@ -297,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path(database)));
         const QString stored = IniFile(settingsFile()).readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName);
         QCOMPARE(stored, path(database));
-        QCOMPARE(s.created(), 5);
+        QCOMPARE(s.created(), 6);
         if (!writtenBack) {
             QFile f(settingsFile());
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -316,7 +317,7 @@ private Q_SLOTS:
 
         const QStringList tables{"OpenTable error CsuszokT: ", "OpenTable error CsuszasT: ", "Rangsor1T.Open: ",
                                  "Rangsor2T.Open: ",           "OpenTable error VersenyT: ", "OpenTable error SettingsT: ",
-                                 "OpenTable error IndulokT: "};
+                                 "OpenTable error IndulokT: ", "OpenTable error JavitasokT: "};
         QTest::newRow("corrupt file") << "corrupt" << QStringList{"Connection open error: "} + tables;
         QTest::newRow("file cannot be created")
             << "uncreatable"
@@ -386,7 +387,7 @@ private Q_SLOTS:
             QVERIFY2(shown.first().contains(QStringLiteral("locked")), qPrintable(shown.first()));
         if (kind == QLatin1String("nofolder")) {
             QVERIFY(QFile::exists(path(QStringLiteral("Lejtra.mdb"))));
-            QCOMPARE(s.created(), 5);
+            QCOMPARE(s.created(), 6);
         }
         s.verifyRunning();
     }
