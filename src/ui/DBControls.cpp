@@ -29,8 +29,13 @@ DBEdit::DBEdit(QWidget *parent)
     connect(this, &QLineEdit::textEdited, this, [this] {
         // Mark the typing before editing starts, so the refresh that the state change brings keeps it.
         m_dirty = true;
-        if (DataSet *ds = m_link->dataSet(); ds && ds->isActive() && !ds->isEditing())
+        if (DataSet *ds = m_link->dataSet(); ds && ds->isActive() && !ds->isEditing()) {
+            // On an empty data set editing appends the first row, whose reset comes before the
+            // insert state: nothing the data set says while it starts may overwrite the typing.
+            m_starting = true;
             ds->edit();
+            m_starting = false;
+        }
     });
     connect(this, &QLineEdit::editingFinished, this, &DBEdit::commit);
 }
@@ -43,7 +48,7 @@ void DBEdit::bind(DataSource *source, const QString &fieldName)
 
 void DBEdit::refresh()
 {
-    if (m_dirty && m_link->dataSet() && m_link->dataSet()->isEditing())
+    if (m_starting || (m_dirty && m_link->dataSet() && m_link->dataSet()->isEditing()))
         return; // do not overwrite what the operator is typing; commit() writes it
     m_dirty = false;
     const Field *f = m_link->field();

@@ -46,6 +46,7 @@ private:
     void refresh();
     FieldLink *m_link;
     bool m_dirty = false;
+    bool m_starting = false; // editing is being started by the operator's typing
 };
 
 // Multi-line text; written into the field when the control loses the focus.

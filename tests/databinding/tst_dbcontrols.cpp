@@ -50,6 +50,22 @@ private Q_SLOTS:
         QCOMPARE(people.value(QStringLiteral("Név")).toString(), QStringLiteral("Bo"));
     }
 
+    void typingIntoAnEmptyDataSetKeepsTheFirstKeystroke()
+    {
+        // The PLC settings on a first start: no row yet, typing the address starts the first one.
+        MemDataSet settings(QStringLiteral("SettingsT"));
+        fillParticipants(settings, {});
+        DataSource source(QStringLiteral("SettingsS"), &settings);
+        DBEdit edit;
+        edit.bind(&source, QStringLiteral("Név"));
+        edit.setFocus();
+        QTest::keyClicks(&edit, QStringLiteral("127.0.0.1"));
+        QCOMPARE(settings.state(), DataSet::State::Insert);
+        QCOMPARE(edit.text(), QStringLiteral("127.0.0.1"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(settings.value(QStringLiteral("Név")).toString(), QStringLiteral("127.0.0.1"));
+    }
+
     void focusedMemoShowingARecordIsNotTyping()
     {
         MemDataSet people(QStringLiteral("CsuszokT"));
