@@ -57,6 +57,7 @@ Corrections::Corrections(StationData *data, QObject *parent)
     // Whatever re-reads the corrections (a correction, archiving, a restored database) may change
     // which doubtful times wait.
     connect(m_data->JavitasokT, &DataSet::rowsReset, this, &Corrections::doubtfulChanged);
+    connect(m_data->JavitasokT, &DataSet::lookupsChanged, this, &Corrections::doubtfulChanged); // a name edited
 }
 
 // --- the operator's actions ---------------------------------------------------------------------
@@ -137,31 +138,26 @@ void Corrections::restoreRun()
 
 void Corrections::acceptDoubtful(int id)
 {
-    for (const Doubtful &d : pendingDoubtful()) {
-        if (d.id != id)
-            continue;
-        QString reason;
-        if (!confirm(RaceTexts::AcceptTitle, RaceTexts::AcceptQuestion.arg(runText(d.slide, d.time, d.participant, d.moment)),
-                     {}, nullptr, &reason))
-            return;
-        QString error;
-        if (!accept(id, reason, &error))
-            Dialogs::instance().message(RaceTexts::CorrectionFailed.arg(error));
-        return;
-    }
+    settleDoubtful(id, true);
 }
 
 void Corrections::rejectDoubtful(int id)
 {
+    settleDoubtful(id, false);
+}
+
+void Corrections::settleDoubtful(int id, bool accepted)
+{
     for (const Doubtful &d : pendingDoubtful()) {
         if (d.id != id)
             continue;
+        const QString run = runText(d.slide, d.time, d.participant, d.moment);
         QString reason;
-        if (!confirm(RaceTexts::RejectTitle, RaceTexts::RejectQuestion.arg(runText(d.slide, d.time, d.participant, d.moment)),
-                     {}, nullptr, &reason))
+        if (!confirm(accepted ? RaceTexts::AcceptTitle : RaceTexts::RejectTitle,
+                     (accepted ? RaceTexts::AcceptQuestion : RaceTexts::RejectQuestion).arg(run), {}, nullptr, &reason))
             return;
         QString error;
-        if (!reject(id, reason, &error))
+        if (!(accepted ? accept(id, reason, &error) : reject(id, reason, &error)))
             Dialogs::instance().message(RaceTexts::CorrectionFailed.arg(error));
         return;
     }

@@ -96,6 +96,7 @@ private:
         int doubtfulId = -1; // or the doubtful time it shows
     };
 
+    void settleDoubtful(int id, bool accepted);
     bool transaction(const std::function<bool(QString *)> &steps, QString *error);
     bool readRun(qint64 runId, Row *run, QString *error) const;
     bool readCorrection(int id, Row *row, QString *error) const;

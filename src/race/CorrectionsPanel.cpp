@@ -42,6 +42,8 @@ CorrectionsPanel::CorrectionsPanel(Corrections *corrections, StationData *data, 
     JavitasokGrid->setDataSource(data->JavitasokS);
     JavitasokGrid->setMinimumHeight(90);
     JavitasokGrid->setMaximumHeight(180);
+    // Under the runs grid: as high as it needs, the runs take the rest of the column.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     auto *runButtons = new QHBoxLayout;
     runButtons->addWidget(ReassignButton);

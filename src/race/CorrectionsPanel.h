@@ -8,9 +8,9 @@ class QLabel;
 class QPushButton;
 class StationData;
 
-// The corrections on the race page, under the runs grid: "Átadás" gives the run selected in the runs
-// grid to another participant, "Érvénytelenítés" voids it, the list below shows the race's
-// corrections (newest first) and "Visszaállítás" restores the voided run selected in that list. The
+// The corrections on the race page, under the runs grid: "Átad" gives the run selected in the runs
+// grid to another participant, "Érvénytelenít" voids it, the list below shows the race's
+// corrections (newest first) and "Visszaállít" restores the voided run selected in that list. The
 // buttons only forward to Corrections; each is enabled while it has something to act on.
 class CorrectionsPanel : public QWidget
 {

@@ -48,9 +48,9 @@ inline const QString RunDescription = QStringLiteral("%1 lejtő, %2 – %3 (%4)"
 inline const QString NoParticipant = QStringLiteral("(nincs versenyző)");
 
 // The corrections' buttons and questions.
-inline const QString ReassignButton = QStringLiteral("Átadás");
-inline const QString VoidButton = QStringLiteral("Érvénytelenítés");
-inline const QString RestoreButton = QStringLiteral("Visszaállítás");
+inline const QString ReassignButton = QStringLiteral("Átad");
+inline const QString VoidButton = QStringLiteral("Érvénytelenít");
+inline const QString RestoreButton = QStringLiteral("Visszaállít");
 inline const QString CorrectionsCaption = QStringLiteral("Javítások");
 inline const QString ReassignTitle = QStringLiteral("Futam átadása");
 inline const QString ReassignQuestion = QStringLiteral("Melyik versenyzőé ez a futam?\r%1");

@@ -548,6 +548,21 @@ void TestCorrections::panelButtonsFollowTheSelection()
     QTest::mouseClick(notice.acceptButton(id), Qt::LeftButton);
     QVERIFY(notice.isHidden());
     QCOMPARE(m_db->count(QStringLiteral("Csúszás")), 4);
+
+    // "Elvet", with its question, and declined first.
+    QVERIFY(m_corrections->holdDoubtful(Texts::SlideRed, m_bela, RaceTime::fromHundredths(120)));
+    const int second = d.JavitasokT->value(C::Id).toInt();
+    QVERIFY(notice.rejectButton(second));
+    m_dialogs->clear();
+    m_dialogs->answerChoice({false, -1, QString()});
+    QTest::mouseClick(notice.rejectButton(second), Qt::LeftButton);
+    QCOMPARE(m_dialogs->choiceRequests().last().title, RaceTexts::RejectTitle);
+    QVERIFY(!notice.isHidden());
+    m_dialogs->answerChoice({true, -1, QStringLiteral("érzékelő")});
+    QTest::mouseClick(notice.rejectButton(second), Qt::LeftButton);
+    QVERIFY(notice.isHidden());
+    QCOMPARE(m_db->count(QStringLiteral("Csúszás")), 4);
+    QCOMPARE(d.JavitasokT->text(C::Action), RaceTexts::ActionReject);
     QVERIFY(m_dialogs->unexpected().isEmpty());
 }
 
