@@ -2,6 +2,7 @@
 #include "SettingsKeys.h"
 
 #include "AppPaths.h"
+#include "Backups.h"
 #include "IniFile.h"
 #include "ShellTexts.h"
 #include "StationData.h"
@@ -38,6 +39,14 @@ void DatabaseStartup::run()
     reportReadOnly();
     openDataSets();
     openRunnerRecords();
+}
+
+void DatabaseStartup::reopen()
+{
+    Engine::parseConnectionString(m_data->Connection->connectionString(), &m_path, nullptr, nullptr);
+    m_status(ShellTexts::StatusOpening);
+    openConnection();
+    openDataSets();
 }
 
 void DatabaseStartup::resolvePath()
@@ -87,8 +96,13 @@ void DatabaseStartup::createDatabase()
 void DatabaseStartup::openConnection()
 {
     QString error;
-    if (!m_data->Connection->open(&error))
-        fail(ShellTexts::ConnectionOpenError + error + QStringLiteral("\r\r") + connectionString());
+    if (m_data->Connection->open(&error))
+        return;
+    // A database that cannot be opened is where a copy helps: name the newest one.
+    const QString newest =
+        Backups::newestCopy(m_path, m_settings->readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyBackupFolder));
+    fail(ShellTexts::ConnectionOpenError + error + QStringLiteral("\r\r") + connectionString()
+         + (newest.isEmpty() ? QString() : ShellTexts::NewestCopy.arg(QDir::toNativeSeparators(newest))));
 }
 
 void DatabaseStartup::reportReadOnly()
@@ -122,6 +136,7 @@ void DatabaseStartup::openDataSets()
     table(d->VersenyT);
     table(d->SettingsT);
     table(d->IndulokT);
+    table(d->JavitasokT);
 }
 
 void DatabaseStartup::openRunnerRecords()

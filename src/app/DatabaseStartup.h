@@ -28,6 +28,9 @@ public:
     DatabaseStartup(StationData *data, IniFile *settings, Status status);
 
     void run();
+    // Opens the connection and every data set again, as run() does (the file replaced meanwhile):
+    // the path is the connection's, and nothing is created or written to the settings file.
+    void reopen();
 
     // The executable's folder + "ADATOK/Lejtra.mdb".
     static QString defaultDatabasePath();

@@ -6,7 +6,13 @@
 #include "Appearance.h"
 #include "AppPaths.h"
 #include "Archiver.h"
+#include "BackupPanel.h"
+#include "Backups.h"
 #include "ButtonSwitch.h"
+#include "Corrections.h"
+#include "CorrectionsPanel.h"
+#include "DoubtfulNotice.h"
+#include "DoubtfulSettings.h"
 #include "DockPanel.h"
 #include "SplitterBar.h"
 #include "DatabaseStartup.h"
@@ -16,11 +22,13 @@
 #include "LaneCycle.h"
 #include "Participants.h"
 #include "RegisterFields.h"
+#include "RegisterMirror.h"
 #include "ResultsLists.h"
 #include "RunRecorder.h"
 #include "SettingsWriteReport.h"
 #include "ShellTexts.h"
 #include "TColor.h"
+#include "Texts.h"
 #include "TVFrm.h"
 #include "UnattendedDialogs.h"
 #include "VersionText.h"
@@ -150,7 +158,13 @@ TMainForm::TMainForm(QWidget *parent)
     bindCycle();
     bindRace();
     bindReport();
+    bindCorrections();
+    bindBackups();
     setUpPlacementStore();
+
+    // The settings page starts at "Ip" when it is first switched to (later, where the operator left
+    // it), not at whatever control was added to the window after it.
+    cxDBTextEdit1->setFocus();
 }
 
 TMainForm::~TMainForm()
@@ -574,6 +588,7 @@ void TMainForm::FormActivate()
     DatabaseStartup(Data, IniFile, [this](const QString &text) { showStatus(text); }).run();
     Cycle->recorder()->recover(); // runs an earlier process could not store
     Pages->setCurrentIndex(0);
+    ToolButton1->setFocus(); // the race page starts at "Nevezés" (its tool bar is laid out by now)
     Version->setText(VersionText());
     if (Scoreboard)
         Scoreboard->show();
@@ -798,6 +813,39 @@ void TMainForm::ToolButton4Click()
 void TMainForm::ArchiveListButtonClick()
 {
     RaceLists->showArchived();
+}
+
+void TMainForm::bindCorrections()
+{
+    RunCorrections = new Corrections(Data, this);
+    RunCorrections->setObjectName(QStringLiteral("RunCorrections"));
+    RunCorrections->setArmedQuery([this](const QString &slide) {
+        return Registers->answer(slide == Texts::SlideRed ? RegisterMirror::Output::Answer1 : RegisterMirror::Output::Answer2) == 2;
+    });
+    Cycle->setDoubtfulHold([this](const QString &slide, int participant, const QDateTime &time) {
+        return RunCorrections->holdDoubtful(slide, participant, time);
+    });
+    connect(Cycle, &LaneCycle::runStored, RunCorrections, [this](LaneCycle::Slide slide, qint64 runId) {
+        RunCorrections->runShown(slide == LaneCycle::Slide::Red ? Texts::SlideRed : Texts::SlideYellow, runId);
+    });
+    connect(RunCorrections, &Corrections::memoLine, this, &TMainForm::addMemoLine);
+    CsuszasokPanel->layout()->addWidget(new CorrectionsPanel(RunCorrections, Data, CsuszasokPanel));
+    addRaceNotice(new DoubtfulNotice(RunCorrections));
+    addSettingsGroup(new DoubtfulSettings(Data->SettingsS));
+}
+
+void TMainForm::bindBackups()
+{
+    Backup = new Backups(Data->Connection, this);
+    Backup->setObjectName(QStringLiteral("Backup"));
+    Backup->setSecondFolder(IniFile->readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyBackupFolder));
+    connect(Backup, &Backups::memoLine, this, &TMainForm::addMemoLine);
+    connect(Cycle, &LaneCycle::runStored, Backup, &Backups::request);
+    connect(RunCorrections, &Corrections::corrected, Backup, &Backups::request);
+    connect(RaceArchiver, &Archiver::archived, Backup, &Backups::request);
+    auto *copies = new BackupPanel(Backup, Data, IniFile, Timer1);
+    connect(copies, &BackupPanel::memoLine, this, &TMainForm::addMemoLine);
+    addSettingsGroup(copies);
 }
 
 void TMainForm::addRaceNotice(QWidget *notice)

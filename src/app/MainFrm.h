@@ -33,6 +33,8 @@ class Participants;
 class ResultsLists;
 class WebScreens;
 class SettingsWriteReport;
+class Corrections;
+class Backups;
 
 
 // The station's main window: it owns the data (StationData), the settings file, the two timers and
@@ -136,6 +138,9 @@ public:
     ResultsLists *RaceLists = nullptr;
     // Failed writes of the settings file: memo and error-log lines (one box when closing).
     SettingsWriteReport *SettingsReport = nullptr;
+    // Corrections of runs and doubtful times, and the database's copies.
+    Corrections *RunCorrections = nullptr;
+    Backups *Backup = nullptr;
 
     // Window.
     QLabel *Info;
@@ -249,6 +254,8 @@ private:
     void bindRace();
     void bindReport();
     void setUpPlacementStore();
+    void bindCorrections();
+    void bindBackups();
     void postSettings();
     void pumpMessages();
 

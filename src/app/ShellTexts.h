@@ -81,4 +81,17 @@ inline const QString LabelOutAddr = QStringLiteral("OutAddr");
 inline const QString LabelPortOpen = QStringLiteral("Nyitva");
 inline const QString LabelPlcOk = QStringLiteral("PLC ok");
 
+// The database's copies on the settings page, restoring one, and the start-up's pointer to the newest.
+inline const QString BackupsCaption = QStringLiteral("Mentések");
+inline const QString RestoreCopyButton = QStringLiteral("Visszaállítás");
+inline const QString SecondFolder = QStringLiteral("Második mappa: %1");
+inline const QString SecondFolderNone = QStringLiteral("nincs megadva");
+inline const QString KeptCopyTag = QStringLiteral(" (csere előtti)");
+inline const QString NoCopySelected = QStringLiteral("Válasszon ki egy mentést a listából.");
+inline const QString RestoreCopyQuestion =
+    QStringLiteral("Visszaállítja ezt a mentést?\r%1\rA mostani adatbázis előbb maga is mentésként megmarad.");
+inline const QString RestoreDone = QStringLiteral("Visszaállítva: %1\rAz előző adatbázis megmaradt: %2");
+inline const QString RestoreFailed = QStringLiteral("A visszaállítás nem sikerült.\r\r%1");
+inline const QString NewestCopy = QStringLiteral("\r\rA legutóbbi mentés: %1 (a Beállítások lapon visszaállítható)");
+
 } // namespace ShellTexts

@@ -71,3 +71,8 @@ bool UnattendedDialogs::choosePrinter(QPrinter &)
 {
     return false;
 }
+
+Dialogs::Choice UnattendedDialogs::confirmChoice(const ChoiceRequest &)
+{
+    return {};
+}

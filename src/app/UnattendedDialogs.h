@@ -21,4 +21,5 @@ public:
     int runModal(QDialog &dialog) override;
     QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;
+    Choice confirmChoice(const ChoiceRequest &request) override;
 };

@@ -70,6 +70,7 @@ bool Archiver::archive(const QString &name, const QString &remark, QString *erro
         const QVariant raceId = races->value(RaceId);
         return copyRanking(m_data->Rangsor1T, Texts::SlideRed, raceId, error)
                && copyRanking(m_data->Rangsor2T, Texts::SlideYellow, raceId, error)
+               && db->execute(QStringLiteral("UPDATE Javítások SET VersenyID = ? WHERE VersenyID IS NULL"), error, {raceId})
                && db->execute(QStringLiteral("Delete From Csúszók"), error)
                && db->execute(QStringLiteral("Delete From Csúszás"), error);
     };
@@ -84,12 +85,15 @@ bool Archiver::archive(const QString &name, const QString &remark, QString *erro
 
     // The working tables are empty now; the rankings and grids follow.
     for (DataSet *set : {static_cast<DataSet *>(m_data->Rangsor1T), static_cast<DataSet *>(m_data->Rangsor2T),
-                         static_cast<DataSet *>(m_data->CsuszokT), static_cast<DataSet *>(m_data->CsuszasT)}) {
+                         static_cast<DataSet *>(m_data->CsuszokT), static_cast<DataSet *>(m_data->CsuszasT),
+                         static_cast<DataSet *>(m_data->JavitasokT)}) {
         if (!set->requery()) {
             *error = set->lastError();
+            Q_EMIT archived();
             return false;
         }
     }
+    Q_EMIT archived();
     return true;
 }
 

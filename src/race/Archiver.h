@@ -16,6 +16,8 @@ class TArchiveForm;
 // tables is one transaction: a failure anywhere leaves the database exactly as it was, and the data
 // sets are read again so that they match it.
 //
+// The race's corrections stay where they are and get the race's id, in the same transaction.
+//
 // Also the results filter of the archive page: IndulokT follows the race on which VersenyT stands.
 class Archiver : public QObject
 {
@@ -39,6 +41,10 @@ public:
     // How the dialog is shown; exec() unless replaced (tests fill and accept it without a modal loop).
     using FormRunner = std::function<int(TArchiveForm &)>;
     void setFormRunner(FormRunner runner) { m_runFormHook = std::move(runner); }
+
+Q_SIGNALS:
+    // A race has been archived: the database holds the archived race (emitted after the re-reading).
+    void archived();
 
 private:
     bool copyRanking(QueryDataSet *ranking, const QString &slide, const QVariant &raceId, QString *error);

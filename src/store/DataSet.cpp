@@ -470,8 +470,8 @@ bool DataSet::post()
         // Unsorted: the new row stays last; the filter alone decides whether it is seen.
         if (!rowPasses(m_rows.at(rowIndex))) {
             m_view.removeAt(m_current);
-            Q_EMIT rowsReset();
             m_current = std::min(m_current, int(m_view.size()) - 1);
+            Q_EMIT rowsReset();
             Q_EMIT currentChanged();
         } else {
             Q_EMIT rowChanged(m_current);
@@ -480,8 +480,8 @@ bool DataSet::post()
         // The row may belong elsewhere (sort) or nowhere (filter): rebuild and stand on it.
         rebuildView();
         const int at = int(m_view.indexOf(rowIndex));
-        Q_EMIT rowsReset();
         m_current = at >= 0 ? at : std::min(m_current, int(m_view.size()) - 1);
+        Q_EMIT rowsReset();
         Q_EMIT currentChanged();
     } else {
         Q_EMIT rowChanged(m_current);
@@ -499,9 +499,9 @@ void DataSet::cancel()
         m_rows.removeAt(rowIndex);
         m_pendingRow = -1;
         rebuildView();
+        m_current = m_view.isEmpty() ? -1 : int(m_view.size()) - 1;
         setState(State::Browse);
         Q_EMIT rowsReset();
-        m_current = m_view.isEmpty() ? -1 : int(m_view.size()) - 1;
         Q_EMIT currentChanged();
         Q_EMIT afterScroll();
         return;
@@ -536,9 +536,10 @@ bool DataSet::remove()
     m_rows.removeAt(rowIndex);
     invalidateLookups();
     rebuildView();
+    m_current = m_view.isEmpty() ? -1 : std::min(keep, int(m_view.size()) - 1);
     Q_EMIT rowsReset();
-    m_current = -2; // force currentChanged
-    setCurrent(keep);
+    Q_EMIT currentChanged();
+    Q_EMIT afterScroll();
     return true;
 }
 
@@ -549,8 +550,10 @@ void DataSet::setFilter(const QString &filter)
     m_filter = filter;
     if (m_filtered && isActive()) {
         rebuildView();
+        m_current = m_view.isEmpty() ? -1 : 0;
         Q_EMIT rowsReset();
-        setCurrent(0);
+        Q_EMIT currentChanged();
+        Q_EMIT afterScroll();
     }
 }
 
@@ -561,8 +564,10 @@ void DataSet::setFiltered(bool on)
     m_filtered = on;
     if (isActive()) {
         rebuildView();
+        m_current = m_view.isEmpty() ? -1 : 0;
         Q_EMIT rowsReset();
-        setCurrent(0);
+        Q_EMIT currentChanged();
+        Q_EMIT afterScroll();
     }
 }
 
@@ -577,8 +582,8 @@ void DataSet::setSort(const QString &sort)
         return;
     const int keep = m_current >= 0 ? m_view.at(m_current) : -1;
     rebuildView();
-    Q_EMIT rowsReset();
     m_current = keep >= 0 ? int(m_view.indexOf(keep)) : (m_view.isEmpty() ? -1 : 0);
+    Q_EMIT rowsReset();
     Q_EMIT currentChanged();
 }
 

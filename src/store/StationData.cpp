@@ -28,6 +28,7 @@ StationData::StationData(QObject *parent)
     , Rangsor2T(new QueryDataSet(QStringLiteral("Rangsor2T"), Connection, this))
     , Mem1T(new MemDataSet(QStringLiteral("Mem1T"), this))
     , Mem2T(new MemDataSet(QStringLiteral("Mem2T"), this))
+    , JavitasokT(new TableDataSet(QStringLiteral("JavitasokT"), Texts::CorrectionsTable, Connection, this))
     , CsuszokS(new DataSource(QStringLiteral("CsuszokS"), CsuszokT, this))
     , CsuszasS(new DataSource(QStringLiteral("CsuszasS"), CsuszasT, this))
     , VersenyS(new DataSource(QStringLiteral("VersenyS"), VersenyT, this))
@@ -37,6 +38,7 @@ StationData::StationData(QObject *parent)
     , Rangsor2S(new DataSource(QStringLiteral("Rangsor2S"), Rangsor2T, this))
     , Mem1S(new DataSource(QStringLiteral("Mem1S"), Mem1T, this))
     , Mem2S(new DataSource(QStringLiteral("Mem2S"), Mem2T, this))
+    , JavitasokS(new DataSource(QStringLiteral("JavitasokS"), JavitasokT, this))
 {
     Connection->setObjectName(QStringLiteral("Connection"));
     using T = FieldType;
@@ -71,6 +73,9 @@ StationData::StationData(QObject *parent)
         Field::data(QStringLiteral("Ip"), T::Text, 20),
         Field::data(QStringLiteral("InpAddr"), T::Integer),
         Field::data(QStringLiteral("OutAddr"), T::Integer),
+        // The shortest plausible time of each slide, in hundredths; empty: every time is taken as it is.
+        Field::data(Texts::MinTimeRed, T::Integer),
+        Field::data(Texts::MinTimeYellow, T::Integer),
     });
 
     IndulokT->setFields({
@@ -103,6 +108,36 @@ StationData::StationData(QObject *parent)
                 .width(25),
         });
     }
+
+    // One row per correction; a voided or doubtful run is kept here whole (its id, moment, time,
+    // participant and slide), so that restoring or accepting it loses nothing. Newest first.
+    namespace C = Texts::Corrections;
+    JavitasokT->setFields({
+        Field::data(C::Id, T::AutoInc).hidden(),
+        Field::data(C::When, T::DateTime).label(QStringLiteral("Javítva")).width(8).format(QStringLiteral("HH:NN:SS")),
+        Field::data(C::Action, T::Text, 20).width(14),
+        Field::data(C::RunId, T::Integer).hidden(),
+        Field::data(C::RunMoment, T::DateTime).label(QStringLiteral("Futam")).width(8).format(QStringLiteral("HH:NN:SS")),
+        Field::data(C::Slide, T::Text, 5).width(5),
+        Field::data(C::Time, T::DateTime).width(5).format(SsZzz),
+        Field::data(C::OldParticipant, T::Integer).hidden(),
+        Field::data(C::NewParticipant, T::Integer).hidden(),
+        Field::data(C::Reason, T::Text, 255).width(20),
+        Field::data(C::Settles, T::Integer).hidden(),
+        Field::data(C::RaceId, T::Integer).hidden(),
+        participantLookup(QStringLiteral("RégiRajtszám"), T::Integer, C::OldParticipant, CsuszokT, QStringLiteral("Rajtszám"))
+            .label(QStringLiteral("Régi")).width(4),
+        participantLookup(QStringLiteral("RégiNév"), T::Text, C::OldParticipant, CsuszokT, QStringLiteral("Név"), 50)
+            .label(QStringLiteral("Régi név")).width(14),
+        participantLookup(QStringLiteral("ÚjRajtszám"), T::Integer, C::NewParticipant, CsuszokT, QStringLiteral("Rajtszám"))
+            .label(QStringLiteral("Új")).width(4),
+        participantLookup(QStringLiteral("ÚjNév"), T::Text, C::NewParticipant, CsuszokT, QStringLiteral("Név"), 50)
+            .label(QStringLiteral("Új név")).width(14),
+    });
+    // The race page lists the corrections of the race being run (archiving gives them its race id).
+    JavitasokT->setFilter(C::RaceId + QLatin1Char('='));
+    JavitasokT->setFiltered(true);
+    JavitasokT->setSort(C::Id + QStringLiteral(" DESC"));
 
     const struct
     {
@@ -140,5 +175,14 @@ bool StationData::OpenTable(TableDataSet *T, QString *error)
 
 QList<TableDataSet *> StationData::tables() const
 {
-    return {CsuszokT, CsuszasT, VersenyT, SettingsT, IndulokT};
+    return {CsuszokT, CsuszasT, VersenyT, SettingsT, IndulokT, JavitasokT};
+}
+
+void StationData::closeAll()
+{
+    for (DataSet *set : std::initializer_list<DataSet *>{Rangsor1T, Rangsor2T})
+        set->close();
+    for (TableDataSet *table : tables())
+        table->close();
+    Connection->close();
 }

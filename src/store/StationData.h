@@ -24,8 +24,12 @@ public:
     // Provisioning of one table with this object's error log (see Provisioning::OpenTable).
     bool OpenTable(TableDataSet *T, QString *error);
 
-    // The five tables in the order the station provisions them at start.
+    // The tables in the order the station provisions them at start.
     QList<TableDataSet *> tables() const;
+
+    // Closes every table and query and the connection (the current-runner records stay): the file
+    // can then be replaced, and the data opened again as at start-up.
+    void closeAll();
 
     ErrorLog errorLog;
     Engine *const Connection;
@@ -39,6 +43,9 @@ public:
     QueryDataSet *const Rangsor2T;
     MemDataSet *const Mem1T;
     MemDataSet *const Mem2T;
+    // Corrections of runs and doubtful times ("Javítások"): every change to a run, and every run held
+    // out of the rankings, with the whole run kept.
+    TableDataSet *const JavitasokT;
 
     DataSource *const CsuszokS;
     DataSource *const CsuszasS;
@@ -49,4 +56,5 @@ public:
     DataSource *const Rangsor2S;
     DataSource *const Mem1S;
     DataSource *const Mem2S;
+    DataSource *const JavitasokS;
 };

@@ -39,6 +39,41 @@ inline QString connectionValue(const QString &value)
         return value;
     return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
+// The PLC settings' shortest plausible time per slide, in hundredths (columns of Settings).
+inline const QString MinTimeRed = QStringLiteral("MinIdő1");
+inline const QString MinTimeYellow = QStringLiteral("MinIdő2");
+
+// The corrections table and its columns.
+inline const QString CorrectionsTable = QStringLiteral("Javítások");
+namespace Corrections {
+inline const QString Id = QStringLiteral("JavitasID");
+inline const QString When = QStringLiteral("Időpont");             // when the correction was made
+inline const QString Action = QStringLiteral("Művelet");           // what was done
+inline const QString RunId = QStringLiteral("CsuszasID");          // the run (empty for a doubtful time)
+inline const QString RunMoment = QStringLiteral("CsúszásIdőpont"); // the run's own moment
+inline const QString Slide = QStringLiteral("Lejtra");
+inline const QString Time = QStringLiteral("Idő");
+inline const QString OldParticipant = QStringLiteral("RégiCsuszoID");
+inline const QString NewParticipant = QStringLiteral("ÚjCsuszoID");
+inline const QString Reason = QStringLiteral("Indok");
+inline const QString Settles = QStringLiteral("Hivatkozás");       // the earlier correction this one settles
+inline const QString RaceId = QStringLiteral("VersenyID");         // set by archiving; empty for the race being run
+} // namespace Corrections
+
+// Copies of the database: the folder beside it, the name tails, and what a failure says.
+inline const QString BackupFolderName = QStringLiteral("Mentés");
+inline const QString BackupKeptTail = QStringLiteral("_csere-elott"); // the database a restore replaced
+inline const QString BackupPartialTail = QStringLiteral(".resz");     // a copy still being written
+inline const QString BackupFailed = QStringLiteral("Nem sikerült menteni az adatbázist ide: %1. %2");
+inline const QString BackupNoFolder = QStringLiteral("A mappa nem hozható létre.");
+inline const QString BackupNotRenamed = QStringLiteral("A mentés nem nevezhető át erre: %1");
+inline const QString BackupNotDeleted = QStringLiteral("Egy régi mentés nem törölhető: %1");
+inline const QString BackupNotKept = QStringLiteral("Az adatbázis (%1) nem másolható félre.");
+inline const QString BackupMissing = QStringLiteral("A mentés nem található: %1");
+inline const QString BackupNoDatabase = QStringLiteral("Nincs megnyitott adatbázis.");
+inline const QString BackupDatabaseStillOpen = QStringLiteral("Az adatbázis még nyitva van.");
+inline const QString BackupLogInUse =
+    QStringLiteral("Az adatbázis naplófájlja (%1) még megvan: egy másik program használja az adatbázist.");
 
 // Full connection string for a database path.
 inline QString connectionString(const QString &path, const QString &password = DatabasePassword)

@@ -131,6 +131,10 @@ void LaneCycle::accept(Lane &l)
     const QVariant participant = record->value(l.idField);
     const int participantId = participant.isNull() ? 0 : participant.toInt();
 
+    // A time below the slide's plausible minimum is held aside as doubtful, out of the runs.
+    if (m_doubtfulHold && m_doubtfulHold(l.slideText, participantId, time))
+        return;
+
     // Stored now, or held until the database takes it; runStored follows either way.
     m_recorder->take(l.slideText, participantId, time, Clock::now());
 }

@@ -2,11 +2,13 @@
 
 #include "RegisterMirror.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class DataSet;
@@ -75,6 +77,11 @@ public:
 
     // Stores the taken runs, and holds those the database refuses (race page notice, close question).
     RunRecorder *recorder() const { return m_recorder; }
+    // Doubtful times: an accepted time is first offered to the hold (slide text "piros"/"sárga",
+    // participant id, race time). When the hold takes it (returns true) the run is kept aside by the
+    // hold, not appended to the runs; the handshake and the current-runner record are as for any run.
+    using DoubtfulHold = std::function<bool(const QString &slide, int participantId, const QDateTime &time)>;
+    void setDoubtfulHold(DoubtfulHold hold) { m_doubtfulHold = std::move(hold); }
 
     bool raceMode() const { return m_raceMode; }
     bool ReadPlc() const { return m_readPlc; }
@@ -149,4 +156,5 @@ private:
     bool m_readPlc = false;
     std::optional<QString> m_reportedInput;
     std::optional<QString> m_reportedOutput;
+    DoubtfulHold m_doubtfulHold;
 };

@@ -1,18 +1,24 @@
 #include "Dialogs.h"
 
+#include "DialogTexts.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +143,46 @@ public:
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setWindowTitle(QStringLiteral("Nyomtatás"));
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    Choice confirmChoice(const ChoiceRequest &request) override
+    {
+        QDialog dialog(QApplication::activeWindow());
+        dialog.setObjectName(QStringLiteral("ChoiceDialog"));
+        dialog.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title);
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *text = new QLabel(QString(request.text).replace(QLatin1Char('\r'), QLatin1Char('\n')), &dialog);
+        text->setObjectName(QStringLiteral("ChoiceText"));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        QComboBox *items = nullptr;
+        if (!request.items.isEmpty()) {
+            items = new QComboBox(&dialog);
+            items->setObjectName(QStringLiteral("ChoiceItems"));
+            items->addItems(request.items);
+            items->setCurrentIndex(std::clamp(request.current, 0, int(request.items.size()) - 1));
+            items->setMaxVisibleItems(25);
+            layout->addWidget(items);
+        }
+        QLineEdit *reason = nullptr;
+        if (request.askReason) {
+            layout->addWidget(new QLabel(DialogTexts::ReasonLabel, &dialog));
+            reason = new QLineEdit(&dialog);
+            reason->setObjectName(QStringLiteral("ChoiceReason"));
+            reason->setMaxLength(255);
+            layout->addWidget(reason);
+        }
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->button(QDialogButtonBox::Ok)->setText(DialogTexts::Ok);
+        buttons->button(QDialogButtonBox::Cancel)->setText(DialogTexts::Cancel);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        if (items)
+            items->setFocus();
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return {true, items ? items->currentIndex() : -1, reason ? reason->text().trimmed() : QString()};
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QPrinter;
@@ -48,6 +49,24 @@ public:
     virtual QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) = 0;
     // The printer dialog for `printer` (which it may change); true when the operator chose to print.
     virtual bool choosePrinter(QPrinter &printer) = 0;
+
+    // A confirmation that may also ask for a choice from a list (a participant) and for a reason.
+    struct ChoiceRequest
+    {
+        QString title;
+        QString text;
+        QStringList items; // empty: nothing to choose
+        int current = 0;   // the item chosen when the dialog opens
+        bool askReason = false;
+    };
+    struct Choice
+    {
+        bool accepted = false;
+        int item = -1; // index into items; -1 when there were none
+        QString reason;
+    };
+    // "Rendben" accepts, "Mégse" (or Esc) does not.
+    virtual Choice confirmChoice(const ChoiceRequest &request) = 0;
 
     static Dialogs &instance();
     // Makes `dialogs` (not owned) the instance and returns the previous one; nullptr brings the real

@@ -24,6 +24,7 @@ QStringList ScriptedDialogs::texts() const
 void ScriptedDialogs::clear()
 {
     m_calls.clear();
+    m_choiceRequests.clear();
     m_answers.clear();
     m_unexpected.clear();
 }
@@ -102,4 +103,13 @@ bool ScriptedDialogs::choosePrinter(QPrinter &printer)
     if (!take(QStringLiteral("printer dialog"), &script))
         return false;
     return script(printer);
+}
+
+Dialogs::Choice ScriptedDialogs::confirmChoice(const ChoiceRequest &request)
+{
+    m_calls.append({Kind::Choice, request.title, request.text, Button::Ok, {}, {}});
+    m_choiceRequests.append(request);
+    Choice choice;
+    take(QStringLiteral("choice: ") + request.text, &choice);
+    return choice;
 }

@@ -19,7 +19,7 @@
 class ScriptedDialogs final : public Dialogs
 {
 public:
-    enum class Kind { Message, Question, YesNoCancel, Font, Color, Modal, SaveFile, Printer };
+    enum class Kind { Message, Question, YesNoCancel, Font, Color, Modal, SaveFile, Printer, Choice };
     using ModalScript = std::function<int(QDialog &)>;
     using PrinterScript = std::function<bool(QPrinter &)>;
 
@@ -44,8 +44,11 @@ public:
     // An empty path answers as a cancelled dialog.
     void answerSaveFileName(const QString &path) { m_answers.append(path); }
     void answerPrinter(PrinterScript script) { m_answers.append(std::move(script)); }
+    void answerChoice(const Choice &choice) { m_answers.append(choice); }
 
     const QList<Call> &calls() const { return m_calls; }
+    // Every confirmation with a choice, as it was asked (its call is in calls() too).
+    const QList<ChoiceRequest> &choiceRequests() const { return m_choiceRequests; }
     // The texts of all dialogs in order.
     QStringList texts() const;
     qsizetype pendingAnswers() const { return m_answers.size(); }
@@ -61,14 +64,16 @@ public:
     int runModal(QDialog &dialog) override;
     QString saveFileName(const QString &title, const QString &suggestedPath, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;
+    Choice confirmChoice(const ChoiceRequest &request) override;
 
 private:
-    using Answer = std::variant<bool, Button, FontChoice, ColorChoice, ModalScript, QString, PrinterScript>;
+    using Answer = std::variant<bool, Button, FontChoice, ColorChoice, ModalScript, QString, PrinterScript, Choice>;
 
     template<typename T>
     bool take(const QString &what, T *answer);
 
     QList<Call> m_calls;
+    QList<ChoiceRequest> m_choiceRequests;
     QList<Answer> m_answers;
     QStringList m_unexpected;
     Dialogs *m_previous = nullptr;

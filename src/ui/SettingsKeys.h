@@ -8,6 +8,9 @@ namespace SettingsKeys {
 
 inline const QString SectionDatabase = QStringLiteral("DATABASE");
 inline const QString KeyFileName = QStringLiteral("FILENAME");
+// Optional: a second folder for the database's copies (a USB stick, a network share), besides
+// the "Mentés" folder beside the database.
+inline const QString KeyBackupFolder = QStringLiteral("MENTÉS");
 
 // The scoreboard's background colour, written by the settings page, read by the scoreboard.
 inline const QString SectionColor = QStringLiteral("COLOR");

@@ -128,7 +128,8 @@ class TestMainForm : public QObject
     static QStringList openTexts()
     {
         QStringList texts;
-        for (const char *name : {"CsuszokT", "CsuszasT", "Rangsor1T", "Rangsor2T", "VersenyT", "SettingsT", "IndulokT"})
+        for (const char *name : {"CsuszokT", "CsuszasT", "Rangsor1T", "Rangsor2T", "VersenyT", "SettingsT", "IndulokT",
+                                 "JavitasokT"})
             texts.append(T::statusOpen(QLatin1String(name)));
         return texts;
     }
@@ -255,8 +256,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(s.form->Data->Connection->tableNames(&tables, &error), qPrintable(error));
         tables.sort();
-        QCOMPARE(tables, QStringList({"Csúszás", "Csúszók", "Indulók", "Settings", "Verseny"}));
-        QCOMPARE(s.created(), 5);
+        QCOMPARE(tables, QStringList({"Csúszás", "Csúszók", "Indulók", "Javítások", "Settings", "Verseny"}));
+        QCOMPARE(s.created(), 6);
         QCOMPARE(m_dialogs->texts(), QStringList());
         QVERIFY(!QFile::exists(ErrorLog::fileName()));
         QVERIFY(!s.form->Cycle->NullaraVar(LaneCycle::Slide::Red));
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path(database)));
         const QString stored = IniFile(settingsFile()).readString(SettingsKeys::SectionDatabase, SettingsKeys::KeyFileName);
         QCOMPARE(stored, path(database));
-        QCOMPARE(s.created(), 5);
+        QCOMPARE(s.created(), 6);
         if (!writtenBack) {
             QFile f(settingsFile());
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -339,7 +340,7 @@ private Q_SLOTS:
 
         const QStringList tables{"OpenTable error CsuszokT: ", "OpenTable error CsuszasT: ", "Rangsor1T.Open: ",
                                  "Rangsor2T.Open: ",           "OpenTable error VersenyT: ", "OpenTable error SettingsT: ",
-                                 "OpenTable error IndulokT: "};
+                                 "OpenTable error IndulokT: ", "OpenTable error JavitasokT: "};
         QTest::newRow("corrupt file") << "corrupt" << QStringList{"Connection open error: "} + tables;
         QTest::newRow("file cannot be created")
             << "uncreatable"
@@ -411,7 +412,7 @@ private Q_SLOTS:
             QVERIFY2(shown.first().contains(Texts::EngineCannotOpen.section(QLatin1Char('('), 0, 0)), qPrintable(shown.first()));
         if (kind == QLatin1String("nofolder")) {
             QVERIFY(QFile::exists(path(QStringLiteral("Lejtra.mdb"))));
-            QCOMPARE(s.created(), 5);
+            QCOMPARE(s.created(), 6);
         }
         s.verifyRunning();
     }
@@ -580,7 +581,7 @@ private Q_SLOTS:
         QCOMPARE(errorLogLines().size(), 1);
         QVERIFY(errorLogLines().first().endsWith(QStringLiteral(" < ") + expected));
         QVERIFY(QFile::exists(defaultDatabase()));
-        QCOMPARE(s.created(), 5);
+        QCOMPARE(s.created(), 6);
         QCOMPARE(readFile(settingsFile()), settings);
         s.verifyRunning();
     }
@@ -705,6 +706,29 @@ private Q_SLOTS:
         s.form->show();
         QTRY_VERIFY(s.form->startupDone());
         s.verifyRunning();
+    }
+
+    // From the keyboard each page starts at its first control, also when controls were added to the
+    // window after the pages were laid out (they come last in its focus chain), and the race page is
+    // where the station starts.
+    void pagesSwitchedFromTheKeyboardStartAtTheirFirstControl()
+    {
+        Station s;
+        s.form->show();
+        QApplication::setActiveWindow(s.form.get());
+        QTRY_VERIFY(s.form->startupDone());
+        QTRY_COMPARE(QApplication::focusWidget(), s.form->ToolButton1);
+        const auto switchPage = [](Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        };
+        switchPage(Qt::ControlModifier);
+        switchPage(Qt::ControlModifier);
+        QCOMPARE(s.form->Pages->currentWidget(), s.form->TabSheet5);
+        QCOMPARE(QApplication::focusWidget(), s.form->cxDBTextEdit1);
+        switchPage(Qt::ControlModifier | Qt::ShiftModifier);
+        switchPage(Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(s.form->Pages->currentWidget(), s.form->TabSheet1);
+        QCOMPARE(QApplication::focusWidget(), s.form->ToolButton1);
     }
 
     void closeSequence()

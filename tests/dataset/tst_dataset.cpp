@@ -160,6 +160,68 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{"state" + inserting, "rows" + inserting, "current" + inserting}));
     }
 
+    void everySignalFindsTheCurrentRowInTheView_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a new last row cancelled") << 0;
+        QTest::newRow("a new row the filter hides posted") << 1;
+        QTest::newRow("a new row posted into a sorted, filtered view") << 2;
+        QTest::newRow("the last row removed") << 3;
+        QTest::newRow("a filter that hides the current row") << 4;
+        QTest::newRow("a new sort") << 5;
+    }
+
+    void everySignalFindsTheCurrentRowInTheView()
+    {
+        // Listeners read the current row from every signal (a panel enabling its buttons, a bound
+        // label): whatever changes the rows, the current row must already be one of them.
+        QFETCH(int, change);
+        ListDataSet ds(QStringLiteral("CsuszasT"));
+        ds.setFields(participantFields());
+        ds.table = {{1, 1, QStringLiteral("A")}, {2, 2, QStringLiteral("B")}, {3, 2, QStringLiteral("C")}};
+        QVERIFY(ds.open());
+        if (change == 1 || change == 2) {
+            ds.setFilter(QStringLiteral("Rajtszám=2"));
+            ds.setFiltered(true);
+        }
+        if (change == 2)
+            ds.setSort(QStringLiteral("Név DESC"));
+        ds.last();
+        QStringList outOfView;
+        const auto check = [&](const char *signal) {
+            if (ds.recNo() >= ds.recordCount() || (ds.recNo() >= 0 && ds.value(QStringLiteral("CsuszoID")).isNull()
+                                                    && ds.state() != DataSet::State::Insert))
+                outOfView << QStringLiteral("%1 at %2 of %3").arg(QLatin1String(signal)).arg(ds.recNo()).arg(ds.recordCount());
+        };
+        connect(&ds, &DataSet::stateChanged, this, [&] { check("state"); });
+        connect(&ds, &DataSet::rowsReset, this, [&] { check("rows"); });
+        connect(&ds, &DataSet::currentChanged, this, [&] { check("current"); });
+        connect(&ds, &DataSet::rowChanged, this, [&] { check("row"); });
+        connect(&ds, &DataSet::afterScroll, this, [&] { check("scroll"); });
+        switch (change) {
+        case 0:
+            QVERIFY(ds.append());
+            ds.cancel();
+            break;
+        case 1:
+        case 2:
+            QVERIFY(ds.append() && ds.setValue(QStringLiteral("Rajtszám"), change == 1 ? 9 : 2));
+            QVERIFY(ds.setValue(QStringLiteral("Név"), QStringLiteral("Z")) && ds.post());
+            break;
+        case 3:
+            QVERIFY(ds.remove());
+            break;
+        case 4:
+            ds.setFilter(QStringLiteral("Rajtszám=1"));
+            ds.setFiltered(true);
+            break;
+        case 5:
+            ds.setSort(QStringLiteral("Név DESC"));
+            break;
+        }
+        QCOMPARE(outOfView, QStringList());
+    }
+
     void writesNeedEditing()
     {
         ListDataSet ds(QStringLiteral("CsuszokT"));

@@ -5,6 +5,7 @@
 // own event loop runs.
 
 #include "AppPaths.h"
+#include "Clock.h"
 #include "RaceTime.h"
 #include "StationData.h"
 #include "Texts.h"

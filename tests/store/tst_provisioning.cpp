@@ -16,7 +16,7 @@ class TestProvisioning : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void newDatabaseGetsFiveTables();
+    void newDatabaseGetsEveryTable();
     void missingColumnsAdded();
     void tableInOtherCaseIsFound();
     void extraColumnSurvives();
@@ -72,7 +72,7 @@ void TestProvisioning::exec(const QString &sql, const QVariantList &values)
     QVERIFY2(m_data->Connection->execute(sql, &error, values), qPrintable(error));
 }
 
-void TestProvisioning::newDatabaseGetsFiveTables()
+void TestProvisioning::newDatabaseGetsEveryTable()
 {
     QSignalSpy statements(m_data->Connection, &Engine::statementExecuted);
     for (TableDataSet *table : m_data->tables()) {
@@ -85,8 +85,9 @@ void TestProvisioning::newDatabaseGetsFiveTables()
         QStringLiteral("CREATE TABLE Csúszók (CsuszoID Counter( 1, 1) , Rajtszám INTEGER , Név VARCHAR(50) , Primary key( CsuszoID) )"),
         QStringLiteral("CREATE TABLE Csúszás (CsuszasID Counter( 1, 1) , Időpont DATETIME , Idő DATETIME , CsuszoID INTEGER , Lejtra VARCHAR(5) , Primary key( CsuszasID) )"),
         QStringLiteral("CREATE TABLE Verseny (VersenyID Counter( 1, 1) , Verseny VARCHAR(255) , Időpont DATETIME , Megjegyzés MEMO , Primary key( VersenyID) )"),
-        QStringLiteral("CREATE TABLE Settings (Id Counter( 1, 1) , Ip VARCHAR(20) , InpAddr INTEGER , OutAddr INTEGER , Primary key( Id) )"),
+        QStringLiteral("CREATE TABLE Settings (Id Counter( 1, 1) , Ip VARCHAR(20) , InpAddr INTEGER , OutAddr INTEGER , MinIdő1 INTEGER , MinIdő2 INTEGER , Primary key( Id) )"),
         QStringLiteral("CREATE TABLE Indulók (InduloID Counter( 1, 1) , VersenyID INTEGER , Helyezés INTEGER , Név VARCHAR(50) , Idő DATETIME , Rajtszám VARCHAR(4) , Lejtra VARCHAR(5) , Primary key( InduloID) )"),
+        QStringLiteral("CREATE TABLE Javítások (JavitasID Counter( 1, 1) , Időpont DATETIME , Művelet VARCHAR(20) , CsuszasID INTEGER , CsúszásIdőpont DATETIME , Lejtra VARCHAR(5) , Idő DATETIME , RégiCsuszoID INTEGER , ÚjCsuszoID INTEGER , Indok VARCHAR(255) , Hivatkozás INTEGER , VersenyID INTEGER , Primary key( JavitasID) )"),
     };
     QCOMPARE(statements.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
@@ -138,10 +139,16 @@ void TestProvisioning::tableInOtherCaseIsFound()
     QSignalSpy statements(m_data->Connection, &Engine::statementExecuted);
     QString error;
     QVERIFY(m_data->OpenTable(m_data->SettingsT, &error));
-    QCOMPARE(statements.size(), 0);
+    // Found under its other spelling: not created again, only the columns of later stations added.
+    QCOMPARE(statements.size(), 2);
+    QCOMPARE(statements.at(0).at(0).toString(), QStringLiteral("ALTER TABLE Settings ADD MinIdő1 Integer "));
+    QCOMPARE(statements.at(1).at(0).toString(), QStringLiteral("ALTER TABLE Settings ADD MinIdő2 Integer "));
     QVERIFY(m_shown.isEmpty());
     QCOMPARE(m_data->SettingsT->value(QStringLiteral("Ip")).toString(), QStringLiteral("192.168.0.10"));
     QCOMPARE(m_data->SettingsT->value(QStringLiteral("OutAddr")).toInt(), 200);
+    // An existing PLC setting gains an empty minimum: no check until the operator sets one.
+    QVERIFY(m_data->SettingsT->value(QStringLiteral("MinIdő1")).isNull());
+    QVERIFY(m_data->SettingsT->value(QStringLiteral("MinIdő2")).isNull());
 }
 
 void TestProvisioning::extraColumnSurvives()

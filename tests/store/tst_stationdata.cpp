@@ -132,7 +132,25 @@ void TestStationData::schema_data()
                                              "Megjegyzés data memo 0 Megjegyzés 0 - shown"};
     QTest::newRow("SettingsT") << "SettingsT"
                                << QStringList{"Id data autoinc 0 Id 0 - shown", "Ip data text 20 Ip 0 - shown",
-                                              "InpAddr data int 0 InpAddr 0 - shown", "OutAddr data int 0 OutAddr 0 - shown"};
+                                              "InpAddr data int 0 InpAddr 0 - shown", "OutAddr data int 0 OutAddr 0 - shown",
+                                              "MinIdő1 data int 0 MinIdő1 0 - shown", "MinIdő2 data int 0 MinIdő2 0 - shown"};
+    QTest::newRow("JavitasokT") << "JavitasokT"
+                                << QStringList{"JavitasID data autoinc 0 JavitasID 0 - hidden",
+                                               "Időpont data datetime 0 Javítva 8 HH:NN:SS shown",
+                                               "Művelet data text 20 Művelet 14 - shown",
+                                               "CsuszasID data int 0 CsuszasID 0 - hidden",
+                                               "CsúszásIdőpont data datetime 0 Futam 8 HH:NN:SS shown",
+                                               "Lejtra data text 5 Lejtra 5 - shown",
+                                               "Idő data datetime 0 Idő 5 SS:ZZZ shown",
+                                               "RégiCsuszoID data int 0 RégiCsuszoID 0 - hidden",
+                                               "ÚjCsuszoID data int 0 ÚjCsuszoID 0 - hidden",
+                                               "Indok data text 255 Indok 20 - shown",
+                                               "Hivatkozás data int 0 Hivatkozás 0 - hidden",
+                                               "VersenyID data int 0 VersenyID 0 - hidden",
+                                               "RégiRajtszám lookup int 0 Régi 4 - shown RégiCsuszoID->CsuszokT.CsuszoID.Rajtszám",
+                                               "RégiNév lookup text 50 Régi név 14 - shown RégiCsuszoID->CsuszokT.CsuszoID.Név",
+                                               "ÚjRajtszám lookup int 0 Új 4 - shown ÚjCsuszoID->CsuszokT.CsuszoID.Rajtszám",
+                                               "ÚjNév lookup text 50 Új név 14 - shown ÚjCsuszoID->CsuszokT.CsuszoID.Név"};
     QTest::newRow("IndulokT") << "IndulokT"
                               << QStringList{"InduloID data autoinc 0 InduloID 0 - hidden",
                                              "VersenyID data int 0 VersenyID 0 - hidden",
@@ -166,7 +184,7 @@ void TestStationData::schema()
 void TestStationData::namesAndSources()
 {
     const auto sets = m_data->findChildren<DataSet *>(QString(), Qt::FindDirectChildrenOnly);
-    QCOMPARE(sets.size(), 9);
+    QCOMPARE(sets.size(), 10);
     for (DataSet *set : sets) {
         QVERIFY(set->name().endsWith(QLatin1Char('T')));
         const QString sourceName = set->name().chopped(1) + QLatin1Char('S');
@@ -178,6 +196,11 @@ void TestStationData::namesAndSources()
     QVERIFY(m_data->IndulokT->isFiltered());
     QCOMPARE(m_data->CsuszokT->tableName(), QStringLiteral("Csúszók"));
     QCOMPARE(m_data->IndulokT->tableName(), QStringLiteral("Indulók"));
+    QCOMPARE(m_data->JavitasokT->tableName(), QStringLiteral("Javítások"));
+    // The race page lists the race being run, newest first.
+    QCOMPARE(m_data->JavitasokT->filter(), QStringLiteral("VersenyID="));
+    QVERIFY(m_data->JavitasokT->isFiltered());
+    QCOMPARE(m_data->JavitasokT->sort(), QStringLiteral("JavitasID DESC"));
 }
 
 void TestStationData::rankingSqlText()

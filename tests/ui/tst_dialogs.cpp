@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -192,6 +195,53 @@ private Q_SLOTS:
         QVERIFY(choice.accepted);
         QCOMPARE(choice.font.family(), wanted.family());
         QCOMPARE(choice.color, QColor(0, 255, 0));
+    }
+
+    void choiceWithAReason()
+    {
+        Dialogs::ChoiceRequest request;
+        request.title = QStringLiteral("Futam átadása");
+        request.text = QStringLiteral("Melyik versenyzőé ez a futam?\rpiros lejtő, 12:340");
+        request.items = QStringList{QStringLiteral("3 Cecil"), QStringLiteral("8 Nagy Béla"), QStringLiteral("9 Zita")};
+        request.current = 0;
+        request.askReason = true;
+        QString shownText;
+        QStringList buttons;
+        ModalDriver driver({[&](QWidget *w) {
+            auto *items = w->findChild<QComboBox *>(QStringLiteral("ChoiceItems"));
+            auto *reason = w->findChild<QLineEdit *>(QStringLiteral("ChoiceReason"));
+            if (!items || !reason)
+                return false;
+            shownText = w->findChild<QLabel *>(QStringLiteral("ChoiceText"))->text();
+            for (QAbstractButton *b : w->findChild<QDialogButtonBox *>()->buttons())
+                buttons << b->text();
+            // As the operator does it: one down in the list, a reason typed, "Rendben".
+            QTest::keyClick(items, Qt::Key_Down);
+            QTest::keyClicks(reason, QStringLiteral("rossz rajtszam"));
+            ModalDriver::click(w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+            return true;
+        }});
+        const Dialogs::Choice choice = Dialogs::instance().confirmChoice(request);
+        QVERIFY(driver.finished());
+        QVERIFY(choice.accepted);
+        QCOMPARE(choice.item, 1);
+        QCOMPARE(choice.reason, QStringLiteral("rossz rajtszam"));
+        QCOMPARE(shownText, QStringLiteral("Melyik versenyzőé ez a futam?\npiros lejtő, 12:340"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Mégse"), QStringLiteral("Rendben")}));
+
+        // Without a list or a reason it is a plain confirmation; Esc declines it.
+        ModalDriver escape({[&](QWidget *w) {
+            if (!w->findChild<QLabel *>(QStringLiteral("ChoiceText")))
+                return false;
+            if (w->findChild<QComboBox *>() || w->findChild<QLineEdit *>())
+                return false;
+            QTest::keyClick(w, Qt::Key_Escape);
+            return true;
+        }});
+        const Dialogs::Choice declined = Dialogs::instance().confirmChoice({QString(), QStringLiteral("Visszaállítja?"), {}, 0, false});
+        QVERIFY(escape.finished());
+        QVERIFY(!declined.accepted);
     }
 
     void cancelledDialogsChangeNothing()

@@ -74,6 +74,26 @@ private Q_SLOTS:
         QVERIFY(dialogs.calls().isEmpty());
     }
 
+    void choicesAreRecordedAndAnswered()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerChoice({true, 1, QStringLiteral("rossz rajtszám")});
+        Dialogs::ChoiceRequest request{QStringLiteral("Futam átadása"), QStringLiteral("Kié?"),
+                                       {QStringLiteral("3 Cecil"), QStringLiteral("8 Béla")}, 0, true};
+        const Dialogs::Choice choice = Dialogs::instance().confirmChoice(request);
+        QVERIFY(choice.accepted);
+        QCOMPARE(choice.item, 1);
+        QCOMPARE(choice.reason, QStringLiteral("rossz rajtszám"));
+        QCOMPARE(dialogs.calls().size(), 1);
+        QCOMPARE(dialogs.calls().first().kind, ScriptedDialogs::Kind::Choice);
+        QCOMPARE(dialogs.calls().first().title, QStringLiteral("Futam átadása"));
+        QCOMPARE(dialogs.choiceRequests().first().items, request.items);
+        // Not queued: declined, and recorded as a mistake.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no answer queued for choice: Kié?")));
+        QVERIFY(!Dialogs::instance().confirmChoice(request).accepted);
+        QCOMPARE(dialogs.unexpected(), QStringList{QStringLiteral("choice: Kié?")});
+    }
+
     void installsForItsLifetime()
     {
         Dialogs *real = &Dialogs::instance();

@@ -258,8 +258,9 @@ private Q_SLOTS:
         xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
         click(QPoint(20, 20)); // the first page's tab: the window is the operator's now
 
-        // "Beállítások": the PLC's address and register bases, each confirmed as an operator does.
-        keys({QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab"), QStringLiteral("Tab")});
+        // "Beállítások": the page starts at "Ip"; the PLC's address and register bases, each confirmed
+        // as an operator does.
+        keys({QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab")});
         type(QStringLiteral("127.0.0.1"));
         keys({QStringLiteral("Return"), QStringLiteral("Tab")});
         type(QStringLiteral("100"));
