@@ -1,5 +1,7 @@
 #include "FrameCutter.h"
 
+#include "PlcTexts.h"
+
 #include <cstring>
 
 void FrameCutter::append(const char *data, qsizetype size)
@@ -23,12 +25,11 @@ FrameCutter::Result FrameCutter::next(TModBusTCPResponseBuffer &frame)
     const quint16 protocol = ModbusFrame::getBE(head + 2);
     const quint16 length = ModbusFrame::getBE(head + 4);
     if (protocol != 0) {
-        m_errorText = QStringLiteral("Modbus reply with protocol identifier %1 instead of 0").arg(protocol);
+        m_errorText = PlcTexts::ReasonProtocol.arg(protocol);
         return Result::BadHeader;
     }
     if (length < ModbusFrame::MinRecLength || length > ModbusFrame::MaxRecLength) {
-        m_errorText = QStringLiteral("Modbus reply with length %1 outside %2..%3")
-                          .arg(length).arg(ModbusFrame::MinRecLength).arg(ModbusFrame::MaxRecLength);
+        m_errorText = PlcTexts::ReasonLength.arg(length).arg(ModbusFrame::MinRecLength).arg(ModbusFrame::MaxRecLength);
         return Result::BadHeader;
     }
     const qsizetype frameSize = ModbusFrame::HeaderLength + length;

@@ -7,14 +7,16 @@
 //   choose <slide 1|2> <start number>   -> "chose <slide> <start number>" (the lookup box, not confirmed)
 //   ok <slide 1|2>                      -> "ok <slide> <handshake>" (the OK button)
 //   state                               -> "runner<n> ...", "scoreboard<n> ...", "ranking<n> ...", "runs ...",
-//                                          "link ...", then "end"
+//                                          "link ...", "notice <link warning>", then "end"
 //   quit                                -> closes the main window as the operator would
 // Events: "ready" when the start-up sequence is over; "stored <slide> <time> <participant id>" when a run
-// row has been posted.
+// row has been posted; "banner <text>" when the race page's link warning changes (empty text: gone);
+// "memo <line>" for each event memo line of the PLC link.
 
 #include "AppPaths.h"
 #include "DBControls.h"
 #include "LaneCycle.h"
+#include "LinkBanner.h"
 #include "MainFrm.h"
 #include "RegisterMirror.h"
 #include "TVFrm.h"
@@ -67,6 +69,9 @@ int main(int argc, char **argv)
                 .arg(runs->text(QStringLiteral("Lejtra")), runs->text(QStringLiteral("Idő")), runs->text(QStringLiteral("CsuszoID"))));
     });
     QObject::connect(&form, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(form.findChild<LinkBanner *>(), &LinkBanner::noticeChanged,
+                     [](const QString &notice) { say(QStringLiteral("banner ") + notice); });
+    QObject::connect(form.PlcLink, &PlcLink::memoLine, [](const QString &line) { say(QStringLiteral("memo ") + line); });
 
     auto handle = [&](const QString &line) {
         const QStringList w = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -116,6 +121,7 @@ int main(int argc, char **argv)
             }
             say(QStringLiteral("runs ") + rows(data->CsuszasT, {QStringLiteral("Lejtra"), QStringLiteral("Idő"), QStringLiteral("Rajtszám")}));
             say(QStringLiteral("link %1").arg(form.PortOpen->Active() ? 1 : 0));
+            say(QStringLiteral("notice ") + form.findChild<LinkBanner *>()->notice());
             say(QStringLiteral("end"));
         } else if (cmd == QLatin1String("quit")) {
             form.close();

@@ -137,14 +137,15 @@ void TestStationWiring::buttonsReachTheCycle()
 
 void TestStationWiring::fieldsLampsAndStripsFollowTheCycle()
 {
+    // The client's reply events reach the cycle, once each.
     const QList<quint16> reply{1234, 0, 3, 0, 6, 1};
-    m_form->PlcReadHoldingRegisters(reply, 6);
+    Q_EMIT m_form->Plc->OnReadHoldingRegisters(m_form->Plc, reply, 6);
     QCOMPARE(m_form->T1->text(), QStringLiteral("1234"));
     QCOMPARE(m_form->H1->text(), QStringLiteral("3"));
     QCOMPARE(m_form->X2->text(), QStringLiteral("1"));
-    QVERIFY(m_form->Memo->toPlainText().endsWith(TimingTexts::InputOk));
-    m_form->PlcWriteResult();
-    QVERIFY(m_form->Memo->toPlainText().endsWith(TimingTexts::WriteOk));
+    Q_EMIT m_form->Plc->OnWriteResult(m_form->Plc, QList<quint16>(131, 0), 0);
+    QVERIFY(m_form->Memo->toPlainText().endsWith(TimingTexts::InputOk + QLatin1Char('\n') + TimingTexts::WriteOk));
+    QCOMPARE(m_form->Memo->toPlainText().count(TimingTexts::InputOk), 1);
 
     m_form->Timer1Timer();
     QCOMPARE(m_form->Timer1->interval(), LaneCycle::IntervalMs);
