@@ -131,10 +131,11 @@ void PlcLink::PlcResponseError(quint8 functionCode, quint8 exceptionCode)
     if (it != m_refusals.end() && it->second == exceptionCode)
         return; // still the same refusal: said already
     m_refusals[functionCode] = exceptionCode;
-    Q_EMIT memoLine(stamped(PlcTexts::ExceptionsStart.arg(PlcTexts::functionName(functionCode))
-                                .arg(functionCode)
-                                .arg(exceptionCode)
-                                .arg(PlcTexts::exceptionName(exceptionCode))));
+    // Through the digest as well: a PLC that refuses and serves by turns must not flood the memo either.
+    event(PlcTexts::ExceptionsStart.arg(PlcTexts::functionName(functionCode))
+              .arg(functionCode)
+              .arg(exceptionCode)
+              .arg(PlcTexts::exceptionName(exceptionCode)));
     Q_EMIT healthChanged();
 }
 
@@ -146,7 +147,7 @@ void PlcLink::requestAnswered()
     if (it == m_refusals.end())
         return;
     m_refusals.erase(it);
-    Q_EMIT memoLine(stamped(PlcTexts::ExceptionsStop.arg(PlcTexts::functionName(functionCode)).arg(functionCode)));
+    event(PlcTexts::ExceptionsStop.arg(PlcTexts::functionName(functionCode)).arg(functionCode));
     Q_EMIT healthChanged();
 }
 

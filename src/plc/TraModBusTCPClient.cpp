@@ -333,9 +333,9 @@ void TraModBusTCPClient::onSocketStateChanged()
 
 void TraModBusTCPClient::onSocketError()
 {
-    // A refused or unreachable PLC and a PLC that hangs up are ordinary: the socket falls back to Closed
-    // and the next tick tries again, without a memo line. Anything else breaking an open connection is
-    // reported.
+    // A refused or unreachable PLC is ordinary: the socket falls back to Closed and the next tick tries
+    // again, without a memo line. A PLC that hangs up is told by the link, which sees every connection
+    // end. Anything else breaking an open connection is reported here, with the socket's own words.
     if (m_state != SocketState::Connected || m_socket->error() == QAbstractSocket::RemoteHostClosedError)
         return;
     Q_EMIT OnBgException(m_socket->errorString());
