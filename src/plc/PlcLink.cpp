@@ -18,10 +18,12 @@ PlcLink::PlcLink(TraModBusTCPClient *client, QObject *parent)
             [this](quint8 function, quint8 code, const TModBusTCPResponseBuffer &) { PlcResponseError(function, code); });
     connect(m_client, &TraModBusTCPClient::OnWriteResult, this, &PlcLink::requestAnswered);
     connect(m_client, &TraModBusTCPClient::OnReadHoldingRegisters, this, [this] {
-        requestAnswered();
+        // Healthy first, then the refusal ends: whoever follows healthChanged never sees a moment in
+        // which the link looks silent between the two.
         m_timeOut = HealthTicks;
         setHandlePLC(true);
         setLinkDown(false);
+        requestAnswered();
     });
 }
 

@@ -414,18 +414,20 @@ void TestPlcLink::repeatedFailureIsOneLineWithCount()
     });
 
     // The cycle's part, every 50 ms: reconnect when closed, else read when nothing is awaited.
+    bool reconnect = true;
     QTimer cycle;
     connect(&cycle, &QTimer::timeout, this, [&] {
         link.tick();
-        if (client.State() == State::Closed)
+        if (client.State() == State::Closed && reconnect)
             link.connectTo(QStringLiteral("127.0.0.1"));
         else if (client.State() == State::Connected && !link.waitingForReply())
             client.ReadHoldingRegisters(100, 6);
     });
     cycle.start(50);
     QTRY_VERIFY_WITH_TIMEOUT(losses >= 12, 20000);
-    cycle.stop();
+    reconnect = false; // the connection in hand fails like the others, and no new one is made
     QTRY_COMPARE(client.State(), State::Closed);
+    cycle.stop();
     QCOMPARE(plc.connections, losses);
 
     const QString first = fault == QLatin1String("header")
@@ -443,6 +445,7 @@ void TestPlcLink::repeatedFailureIsOneLineWithCount()
     now = now.addSecs(61);
     link.tick();
     QCOMPARE(memo.size(), 2);
+    reconnect = true;
     cycle.start(50);
     QTRY_COMPARE(memo.size(), 3);
     cycle.stop();

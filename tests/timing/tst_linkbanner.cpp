@@ -151,7 +151,12 @@ void TestLinkBanner::refusalComesFirst()
     // The write is taken again: the read refusal is what is left; then reads are answered too.
     QVERIFY(exchange(true, QByteArray::fromHex("10 00C8 0003")));
     QCOMPARE(banner->notice(), TimingTexts::LinkReadRefused.arg(4) + yellow);
+    // Reads are answered again after the PLC ok period ran out: straight to nothing, never by way of
+    // "no answer".
+    QVERIFY(!f->link->HandlePLC());
+    QSignalSpy changes(banner.get(), &LinkBanner::noticeChanged);
     QVERIFY(readReply());
+    QCOMPARE(changes.size(), 1);
     QCOMPARE(banner->notice(), QString());
 }
 
