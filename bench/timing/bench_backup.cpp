@@ -110,7 +110,6 @@ struct Station
         if (!(s->isEmpty() ? s->append() : s->edit()) || !s->setValue(QStringLiteral("Ip"), QStringLiteral("127.0.0.1"))
             || !s->setValue(QStringLiteral("InpAddr"), 100) || !s->setValue(QStringLiteral("OutAddr"), 200) || !s->post())
             return fail(s->lastError());
-        cycle.connectReplies();
         cycle.VersenyVanBtnClick(true);
         for (int i = 0; i < 200 && plc.State() != TraModBusTCPClient::SocketState::Connected; ++i) {
             cycle.Timer1Timer();

@@ -175,7 +175,6 @@ struct Bench
         if (!s->append() || !s->setValue(QStringLiteral("Ip"), QStringLiteral("127.0.0.1"))
             || !s->setValue(QStringLiteral("InpAddr"), 100) || !s->setValue(QStringLiteral("OutAddr"), 200) || !s->post())
             return fail(s->lastError());
-        cycle.connectReplies();
         cycle.VersenyVanBtnClick(true);
         // Connect and let the first exchanges go by.
         for (int i = 0; i < 200 && plc.State() != TraModBusTCPClient::SocketState::Connected; ++i) {

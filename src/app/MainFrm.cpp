@@ -20,6 +20,7 @@
 #include "GridSorting.h"
 #include "HeldRunsNotice.h"
 #include "LaneCycle.h"
+#include "LinkBanner.h"
 #include "Participants.h"
 #include "RegisterFields.h"
 #include "RegisterMirror.h"
@@ -427,7 +428,6 @@ QWidget *TMainForm::buildSettingsPage()
 
     const auto answerField = [this](const QString &name) {
         auto *field = named(new QSpinBox(this), name);
-        // Wide enough to hold a wrong value, so that the cycle can see and report it.
         field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         field->setReadOnly(true);
         field->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -554,7 +554,7 @@ void TMainForm::bindPlc()
         Plc->setPort(QString::number(port));
     }
     connect(PlcLink, &::PlcLink::captionChanged, this, &TMainForm::PlcChangeState);
-    connect(PlcLink, &::PlcLink::memoLine, this, &TMainForm::PlcBgException);
+    connect(PlcLink, &::PlcLink::memoLine, this, &TMainForm::addMemoLine);
     connect(PlcLink, &::PlcLink::handlePlcChanged, PlcOk, &TAbra::setActive);
     connect(cxDBTextEdit1, &DBEdit::editValueChanged, this, &TMainForm::cxDBTextEdit1PropertiesEditValueChanged);
     connect(cxDBSpinEdit1, &DBSpinEdit::editValueChanged, this, &TMainForm::cxDBSpinEdit1PropertiesEditValueChanged);
@@ -637,17 +637,12 @@ void TMainForm::pumpMessages()
 
 void TMainForm::Connect()
 {
-    PlcLink->Connect(Data->SettingsT->isActive() ? Data->SettingsT->value(QStringLiteral("Ip")).toString() : QString());
+    PlcLink->Connect();
 }
 
 void TMainForm::PlcChangeState(const QString &caption)
 {
     Panel1->setCaption(caption);
-}
-
-void TMainForm::PlcBgException(const QString &line)
-{
-    addMemoLine(line);
 }
 
 void TMainForm::cxDBTextEdit1PropertiesEditValueChanged()
@@ -674,16 +669,6 @@ void TMainForm::postSettings()
 void TMainForm::Timer1Timer()
 {
     Cycle->Timer1Timer();
-}
-
-void TMainForm::PlcReadHoldingRegisters(const QList<quint16> &buffer, int count)
-{
-    Cycle->PlcReadHoldingRegisters(buffer, count);
-}
-
-void TMainForm::PlcWriteResult()
-{
-    Cycle->PlcWriteResult();
 }
 
 void TMainForm::VersenyVanBtnClick()
@@ -728,9 +713,6 @@ void TMainForm::bindCycle()
                              {L::ZoldLampa1, ZoldLampa1}, {L::Szirena2, Szirena2}, {L::PirosLampa2, PirosLampa2},
                              {L::ZoldLampa2, ZoldLampa2}})
         Cycle->attachLamp(lamp, led);
-    connect(Plc, &TraModBusTCPClient::OnReadHoldingRegisters, this,
-            [this](TraModBusTCPClient *, const QList<quint16> &buffer, int count) { PlcReadHoldingRegisters(buffer, count); });
-    connect(Plc, &TraModBusTCPClient::OnWriteResult, this, [this] { PlcWriteResult(); });
     connect(Cycle, &LaneCycle::memoLine, this, &TMainForm::addMemoLine);
     connect(Cycle, &LaneCycle::showScoreboard, this, [this] {
         if (Scoreboard && !Scoreboard->isVisible())
@@ -746,6 +728,7 @@ void TMainForm::bindCycle()
     connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::SpeedButton2Click);
     connect(CsuszokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszokGridTitleClick);
     connect(CsuszasokGrid, &DataGrid::titleClicked, this, &TMainForm::CsuszasokGridTitleClick);
+    addRaceNotice(new LinkBanner(PlcLink, Cycle));
     addRaceNotice(new HeldRunsNotice(Cycle->recorder()));
 }
 

@@ -63,21 +63,18 @@ public:
     void closeOnSignal(int signalNumber);
     bool startupDone() const { return !m_firstActivation; }
 
-    // The PLC link: closes what is open and connects to the current Settings row's Ip.
+    // The PLC link: closes what is open and connects to the current Settings row's Ip (the link reads
+    // it where the cycle told it to).
     void Connect();
     // State caption of the settings page (the caption of Panel1).
     void PlcChangeState(const QString &caption);
-    // A line of the event memo: the link's background exceptions (time-stamped), connection
-    // failures and reply time-outs all arrive here.
-    void PlcBgException(const QString &line);
     void cxDBTextEdit1PropertiesEditValueChanged();
     void cxDBSpinEdit1PropertiesEditValueChanged();
     void cxDBSpinEdit2PropertiesEditValueChanged();
     bool HandlePLC() const { return PlcLink->HandlePLC(); }
-    // The cycle's tick and the lane cycle's handlers (src/timing).
+    // The cycle's tick and the lane cycle's handlers (src/timing; the cycle takes the PLC's replies
+    // itself).
     void Timer1Timer();
-    void PlcReadHoldingRegisters(const QList<quint16> &buffer, int count);
-    void PlcWriteResult();
     void VersenyVanBtnClick();
     void OkBtn1Click();
     void SpeedButton2Click();

@@ -25,12 +25,11 @@ FrameCutter::Result FrameCutter::next(TModBusTCPResponseBuffer &frame)
     const quint16 protocol = ModbusFrame::getBE(head + 2);
     const quint16 length = ModbusFrame::getBE(head + 4);
     if (protocol != 0) {
-        m_errorText = PlcTexts::BadProtocolId.arg(protocol);
+        m_errorText = PlcTexts::ReasonProtocol.arg(protocol);
         return Result::BadHeader;
     }
     if (length < ModbusFrame::MinRecLength || length > ModbusFrame::MaxRecLength) {
-        m_errorText = PlcTexts::BadLength
-                          .arg(length).arg(ModbusFrame::MinRecLength).arg(ModbusFrame::MaxRecLength);
+        m_errorText = PlcTexts::ReasonLength.arg(length).arg(ModbusFrame::MinRecLength).arg(ModbusFrame::MaxRecLength);
         return Result::BadHeader;
     }
     const qsizetype frameSize = ModbusFrame::HeaderLength + length;

@@ -90,14 +90,63 @@ void decodeBits(const TModBusTCPResponseBuffer &reply, quint16 *values, int valu
         values[j] = quint16(data[2 * j] | data[2 * j + 1] << 8);
 }
 
+int expectedRecLength(quint8 functionCode, quint8 byteCount)
+{
+    if (functionCode & 0x80)
+        return 3; // unit id, function code, exception code
+    switch (functionCode) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return 3 + byteCount; // unit id, function code, byte count, data
+    case 5:
+    case 6:
+    case 15:
+    case 16:
+        return 6; // unit id, function code, address, quantity or value
+    default:
+        return 0;
+    }
+}
+
+int requestedByteCount(const TModBusTCPRequestBuffer &request)
+{
+    const int quantity = getBE(request.MBPData.Bytes + 2);
+    switch (request.FunctionCode) {
+    case 1:
+    case 2:
+        return (quantity + 7) / 8;
+    case 3:
+    case 4:
+        return 2 * quantity;
+    default:
+        return 0;
+    }
+}
+
 Reply judgeReply(const TModBusTCPResponseBuffer &reply, const TModBusTCPRequestBuffer &request)
 {
     Reply r;
     const quint8 requestCode = request.FunctionCode;
+    const quint8 byteCount = reply.MBPData.Bytes[0];
+
+    // 1. Layout. A frame whose length header disagrees with its own function's layout cannot be
+    // told apart from a frame cut in the wrong place: nothing in it, nor after it, can be trusted.
+    const int layoutLength = expectedRecLength(reply.FunctionCode, byteCount);
+    if (layoutLength != 0 && layoutLength != recLength(reply.Header)) {
+        r.kind = Reply::Kind::Refused;
+        r.fault = Reply::Fault::OutOfStep;
+        r.got = recLength(reply.Header);
+        r.expected = quint32(layoutLength);
+        return r;
+    }
+
+    // 2. Exception, function code, transaction identifier.
     if (reply.FunctionCode & 0x80) {
         r.kind = Reply::Kind::ResponseError;
         r.first = requestCode;
-        r.second = reply.MBPData.Bytes[0];
+        r.second = byteCount; // the exception code sits where a byte count would
         return r;
     }
     if (reply.FunctionCode != requestCode) {
@@ -113,25 +162,48 @@ Reply judgeReply(const TModBusTCPResponseBuffer &reply, const TModBusTCPRequestB
         r.second = quint8(qFromLittleEndian(reply.Header.TransactionID));
         return r;
     }
+
+    // 3. Content against the request: exactly what was asked for, never more, never less.
     switch (reply.FunctionCode) {
-    case 3:
-    case 4:
-        r.kind = reply.FunctionCode == 3 ? Reply::Kind::ReadHoldingRegisters : Reply::Kind::ReadInputRegisters;
-        r.count = registerCount(reply);
-        decodeRegisters(reply, r.values.data(), r.count);
-        break;
     case 1:
     case 2:
-        r.kind = reply.FunctionCode == 1 ? Reply::Kind::ReadCoils : Reply::Kind::ReadInputBits;
-        r.count = std::min(reply.MBPData.Bytes[0] * 8, 2000);
-        decodeBits(reply, r.values.data(), int(r.values.size()), r.count);
+    case 3:
+    case 4: {
+        const int wanted = requestedByteCount(request);
+        if (byteCount != wanted) {
+            r.kind = Reply::Kind::Refused;
+            r.fault = Reply::Fault::ByteCount;
+            r.got = byteCount;
+            r.expected = quint32(wanted);
+            return r;
+        }
+        if (reply.FunctionCode >= 3) {
+            r.kind = reply.FunctionCode == 3 ? Reply::Kind::ReadHoldingRegisters : Reply::Kind::ReadInputRegisters;
+            r.count = registerCount(reply);
+            decodeRegisters(reply, r.values.data(), r.count);
+        } else {
+            r.kind = reply.FunctionCode == 1 ? Reply::Kind::ReadCoils : Reply::Kind::ReadInputBits;
+            r.count = std::min(byteCount * 8, 2000);
+            decodeBits(reply, r.values.data(), int(r.values.size()), r.count);
+        }
         break;
+    }
     case 5:
     case 6:
     case 15:
-    case 16:
+    case 16: {
+        const quint8 *echo = reply.MBPData.Bytes;
+        const quint8 *sent = request.MBPData.Bytes;
+        if (std::memcmp(echo, sent, 4) != 0) {
+            r.kind = Reply::Kind::Refused;
+            r.fault = Reply::Fault::Echo;
+            r.got = quint32(getBE(echo)) << 16 | getBE(echo + 2);
+            r.expected = quint32(getBE(sent)) << 16 | getBE(sent + 2);
+            return r;
+        }
         r.kind = Reply::Kind::WriteResult;
         break;
+    }
     default:
         break;
     }

@@ -18,17 +18,33 @@ struct Reply
 {
     enum class Kind {
         ReadCoils, ReadInputBits, ReadHoldingRegisters, ReadInputRegisters, WriteResult,
-        ResponseError, ResponseMismatch, Ignored
+        ResponseError, ResponseMismatch, Refused, Ignored
     };
+    // Why a reply was refused. OutOfStep: the length header disagrees with the layout the function
+    // code gives the frame (a byte count, or the fixed length of an echo or an exception), so the
+    // frame boundary itself is in doubt and so is every byte after it. The others are whole frames
+    // that do not answer the request: the stream is still in step.
+    enum class Fault { None, OutOfStep, ByteCount, Echo };
+
     Kind kind = Kind::Ignored;
+    Fault fault = Fault::None;
     quint8 first = 0;   // ResponseError: request's function code; ResponseMismatch: request's code or id
     quint8 second = 0;  // ResponseError: exception code; ResponseMismatch: reply's code or id
+    // Refused: what the frame says and what it should say (OutOfStep: length header; ByteCount: byte
+    // count; Echo: the echoed address and the echoed quantity or value, each as address << 16 | rest).
+    quint32 got = 0;
+    quint32 expected = 0;
     std::array<quint16, ModbusFrame::ValueCount> values{};
     int count = 0;
 };
 
-// Judges one whole reply frame (zero-filled after its last byte): exception first, then function code,
-// then transaction identifier, then the values. The byte count alone decides how many values there are.
+// Judges one whole reply frame (zero-filled after its last byte), in this order:
+//  1. layout: the length header must be what the function code makes of the frame: 3 for an
+//     exception reply, 3 + byte count for a read, 6 for a write echo (else OutOfStep);
+//  2. exception reply, function code, transaction identifier, as the client has always judged them;
+//  3. the content against the request: a read carries exactly the bytes asked for (six registers are
+//     twelve bytes), a write echo repeats the request's address and quantity or value.
+// A reply is used only when all of these agree; nothing is ever filled in.
 Reply judgeReply(const TModBusTCPResponseBuffer &reply, const TModBusTCPRequestBuffer &request);
 
 // Register values of a function 3/4 reply: min(byte count div 2, 125).
@@ -36,5 +52,11 @@ int registerCount(const TModBusTCPResponseBuffer &reply);
 void decodeRegisters(const TModBusTCPResponseBuffer &reply, quint16 *values, int count);
 // Bit values of a function 1/2 reply, 16 bits per value, low byte first.
 void decodeBits(const TModBusTCPResponseBuffer &reply, quint16 *values, int valueCapacity, int bitCount);
+
+// The length header a reply of this function code must carry, given its byte count; 0 when the code
+// is not one the client sends (such a reply has no layout to check).
+int expectedRecLength(quint8 functionCode, quint8 byteCount);
+// How many data bytes a read request asks for (registers: 2 per register; bits: 1 per 8 bits).
+int requestedByteCount(const TModBusTCPRequestBuffer &request);
 
 } // namespace ModbusCodec

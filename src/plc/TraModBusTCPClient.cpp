@@ -30,8 +30,14 @@ TraModBusTCPClient::SocketState mapState(QAbstractSocket::SocketState state)
 } // namespace
 
 TraModBusTCPClient::TraModBusTCPClient(QObject *parent)
-    : QObject(parent), m_socket(new QTcpSocket(this))
+    : TraModBusTCPClient(new QTcpSocket, parent)
 {
+}
+
+TraModBusTCPClient::TraModBusTCPClient(QTcpSocket *socket, QObject *parent)
+    : QObject(parent), m_socket(socket)
+{
+    m_socket->setParent(this);
     qRegisterMetaType<TModBusTCPResponseBuffer>();
     connect(m_socket, &QTcpSocket::readyRead, this, &TraModBusTCPClient::DataAvailable);
     connect(m_socket, &QTcpSocket::stateChanged, this, &TraModBusTCPClient::onSocketStateChanged);
@@ -54,9 +60,9 @@ bool TraModBusTCPClient::Connect()
     bool ok = false;
     const uint port = m_port.trimmed().toUInt(&ok);
     if (!ok || port == 0 || port > 65535)
-        return fail(Error::ConnectFailed, PlcTexts::BadPort.arg(m_port));
+        return fail(Error::ConnectFailed, PlcTexts::InvalidPort.arg(m_port));
     if (m_proto.compare(QLatin1String("tcp"), Qt::CaseInsensitive) != 0)
-        return fail(Error::ConnectFailed, PlcTexts::BadProtocol.arg(m_proto));
+        return fail(Error::ConnectFailed, PlcTexts::UnsupportedProtocol.arg(m_proto));
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
     m_cutter.clear();
@@ -83,7 +89,7 @@ bool TraModBusTCPClient::waitForAutoConnection()
     while (m_socket->state() != QAbstractSocket::ConnectedState) {
         if (deadline.hasExpired())
             return fail(Error::ConnectTimeout,
-                        PlcTexts::NoConnectionInTime.arg(m_addr, m_port).arg(m_timeOut));
+                        PlcTexts::ConnectTimeout.arg(m_addr, m_port).arg(m_timeOut));
         QEventLoop loop;
         QTimer::singleShot(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 10)), &loop, &QEventLoop::quit);
         connect(m_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
@@ -115,14 +121,14 @@ bool TraModBusTCPClient::sendFrame(quint8 functionCode, quint16 regNo, const qui
     const int address = int(regNo) + int(m_baseRegister);
     if (address > 65535)
         return fail(Error::AddressRange,
-                    PlcTexts::RegisterAboveRange.arg(regNo).arg(m_baseRegister));
+                    PlcTexts::AddressRange.arg(regNo).arg(m_baseRegister));
 
     const int size = ModbusCodec::buildRequest(m_sendBuffer, m_lastTransactionId, m_unitId, functionCode,
                                                quint16(address), quantity, values, count);
     const QByteArray frame(reinterpret_cast<const char *>(&m_sendBuffer), size);
     const qint64 written = m_socket->write(frame);
     if (written != size)
-        return fail(Error::SendFailed, PlcTexts::SocketTookPart
+        return fail(Error::SendFailed, PlcTexts::SendShort
                                            .arg(written).arg(size).arg(m_socket->errorString()));
     m_socket->flush(); // hand the frame to the kernel now, in one send
     Q_EMIT requestSent();
@@ -231,7 +237,7 @@ bool TraModBusTCPClient::ReadResponse(QList<quint16> &data)
             const int count = ModbusCodec::registerCount(m_responseBuffer);
             if (data.size() < count)
                 return fail(Error::BufferTooSmall,
-                            PlcTexts::ValuesDoNotFit.arg(count).arg(data.size()));
+                            PlcTexts::BufferTooSmall.arg(count).arg(data.size()));
             ModbusCodec::decodeRegisters(m_responseBuffer, data.data(), count);
             return true;
         }
@@ -254,19 +260,42 @@ void TraModBusTCPClient::DataAvailable()
         switch (m_cutter.next(frame)) {
         case FrameCutter::Result::NeedMore:
             return;
-        case FrameCutter::Result::BadHeader: {
-            // The stream is out of step; a fresh connection is the only way back in.
-            const QString text = m_cutter.errorText();
-            Close();
-            Q_EMIT OnBgException(text);
+        case FrameCutter::Result::BadHeader:
+            refuse(m_cutter.errorText(), true);
             return;
-        }
         case FrameCutter::Result::Frame:
             dispatch(frame);
-            // A handler may have closed the connection; the cutter is empty then.
+            // A refusal or a handler may have closed the connection; the cutter is empty then.
             break;
         }
     }
+}
+
+void TraModBusTCPClient::refuse(const QString &reason, bool outOfStep)
+{
+    // Reported first, so that whoever follows the link knows why the connection is about to go.
+    Q_EMIT OnReplyRefused(reason, outOfStep);
+    // Out of step, the next frame would be cut from the middle of this one: a fresh connection is the
+    // only way back in.
+    if (outOfStep)
+        Close();
+}
+
+QString TraModBusTCPClient::refusalReason(const ModbusCodec::Reply &reply)
+{
+    using Fault = ModbusCodec::Reply::Fault;
+    switch (reply.fault) {
+    case Fault::OutOfStep:
+        return PlcTexts::ReasonLayout.arg(reply.got).arg(reply.expected);
+    case Fault::ByteCount:
+        return PlcTexts::ReasonByteCount.arg(reply.got).arg(reply.expected);
+    case Fault::Echo:
+        return PlcTexts::ReasonEcho.arg(reply.got >> 16).arg(reply.got & 0xFFFF).arg(reply.expected >> 16)
+            .arg(reply.expected & 0xFFFF);
+    case Fault::None:
+        break;
+    }
+    return QString();
 }
 
 void TraModBusTCPClient::dispatch(const TModBusTCPResponseBuffer &frame)
@@ -283,6 +312,7 @@ void TraModBusTCPClient::dispatch(const TModBusTCPResponseBuffer &frame)
     case Kind::WriteResult: Q_EMIT OnWriteResult(this, values, 0); break;
     case Kind::ResponseError: Q_EMIT OnResponseError(reply.first, reply.second, m_responseBuffer); break;
     case Kind::ResponseMismatch: Q_EMIT OnResponseMismatch(reply.first, reply.second, m_responseBuffer); break;
+    case Kind::Refused: refuse(refusalReason(reply), reply.fault == ModbusCodec::Reply::Fault::OutOfStep); break;
     case Kind::Ignored: break;
     }
 }
@@ -303,9 +333,9 @@ void TraModBusTCPClient::onSocketStateChanged()
 
 void TraModBusTCPClient::onSocketError()
 {
-    // A refused or unreachable PLC and a PLC that hangs up are ordinary: the socket falls back to Closed
-    // and the next tick tries again, without a memo line. Anything else breaking an open connection is
-    // reported.
+    // A refused or unreachable PLC is ordinary: the socket falls back to Closed and the next tick tries
+    // again, without a memo line. A PLC that hangs up is told by the link, which sees every connection
+    // end. Anything else breaking an open connection is reported here, with the socket's own words.
     if (m_state != SocketState::Connected || m_socket->error() == QAbstractSocket::RemoteHostClosedError)
         return;
     Q_EMIT OnBgException(m_socket->errorString());

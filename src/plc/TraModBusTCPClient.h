@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameCutter.h"
+#include "ModbusCodec.h"
 #include "ModbusFrame.h"
 
 #include <QList>
@@ -11,7 +12,9 @@ class QTcpSocket;
 
 // The station's Modbus TCP client: an event-driven TCP socket that builds a request, sends it in one
 // write and returns at once; each whole reply frame that comes back later becomes exactly one signal.
-// Only the last request is remembered and every reply is judged against it.
+// Only the last request is remembered and every reply is judged against it. A reply is used only when
+// its length header, its byte count and the request agree exactly; nothing missing is ever filled in,
+// so no value reaches the station that the PLC did not send.
 class TraModBusTCPClient : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,9 @@ public:
     Q_ENUM(Error)
 
     explicit TraModBusTCPClient(QObject *parent = nullptr);
+    // Talks through `socket` (taken over) instead of a socket of its own: the fuzz target's stand-in
+    // network.
+    explicit TraModBusTCPClient(QTcpSocket *socket, QObject *parent = nullptr);
     ~TraModBusTCPClient() override;
 
     bool AutoConnect() const { return m_autoConnect; }
@@ -90,6 +96,11 @@ Q_SIGNALS:
                             const TModBusTCPResponseBuffer &responseBuffer);
     void OnChangeState(TraModBusTCPClient::SocketState oldState, TraModBusTCPClient::SocketState newState);
     void OnBgException(const QString &message);
+    // A whole reply that was not used: its length header, byte count or echo disagree with each other
+    // or with the request (see ModbusCodec::judgeReply), or its header is broken. It counts as no
+    // reply: no event above is raised for it. When `reconnect` is true the stream was out of step and
+    // the client closes the connection right after this signal.
+    void OnReplyRefused(const QString &reason, bool reconnect);
     void requestSent(); // a whole request frame went to the socket; the reply watchdog starts on it
 
 private:
@@ -99,6 +110,8 @@ private:
     bool fail(Error error, const QString &text);
     void DataAvailable();
     void dispatch(const TModBusTCPResponseBuffer &frame);
+    void refuse(const QString &reason, bool outOfStep);
+    static QString refusalReason(const ModbusCodec::Reply &reply);
     void onSocketStateChanged();
     void onSocketError();
 

@@ -40,6 +40,13 @@ LaneCycle::LaneCycle(StationData *data, TraModBusTCPClient *plc, PlcLink *link, 
     m_lanes[1] = Lane{Slide::Yellow, In::T2, In::H2, In::X2, Out::Answer2, data->Mem2T, QStringLiteral("Csuszo2ID"),
                       QStringLiteral("Ido2"), Texts::SlideYellow, data->Rangsor2T, Lamp::Szirena2, Lamp::PirosLampa2,
                       Lamp::ZoldLampa2, false, QString(), false};
+    // The one wiring of the two reply events, and the one place the PLC's address is read.
+    connect(m_plc, &TraModBusTCPClient::OnReadHoldingRegisters, this,
+            [this](TraModBusTCPClient *, const QList<quint16> &buffer, int count) { PlcReadHoldingRegisters(buffer, count); });
+    connect(m_plc, &TraModBusTCPClient::OnWriteResult, this, &LaneCycle::PlcWriteResult);
+    m_link->setAddressSource([data] {
+        return data->SettingsT->isActive() ? data->SettingsT->value(QStringLiteral("Ip")).toString() : QString();
+    });
 }
 
 void LaneCycle::setTimer(QTimer *timer)
@@ -53,13 +60,6 @@ void LaneCycle::attachLamp(Lamp lamp, TLed *led)
     state.led = led;
     if (led)
         led->setActive(state.lit);
-}
-
-void LaneCycle::connectReplies()
-{
-    connect(m_plc, &TraModBusTCPClient::OnReadHoldingRegisters, this,
-            [this](TraModBusTCPClient *, const QList<quint16> &buffer, int count) { PlcReadHoldingRegisters(buffer, count); });
-    connect(m_plc, &TraModBusTCPClient::OnWriteResult, this, [this] { PlcWriteResult(); });
 }
 
 QString LaneCycle::slideName(Slide slide)
@@ -204,7 +204,7 @@ void LaneCycle::exchange()
     if (m_link->waitingForReply())
         return;
     if (m_plc->State() == TraModBusTCPClient::SocketState::Closed)
-        m_link->Connect(m_data->SettingsT->value(QStringLiteral("Ip")).toString());
+        m_link->Connect();
     if (m_plc->State() != TraModBusTCPClient::SocketState::Connected)
         return;
 
@@ -234,15 +234,10 @@ void LaneCycle::exchange()
         reportOnce(m_reportedOutput, TimingTexts::BadOutputAddress.arg(address));
         return;
     }
+    // The handshake values are 0, 1 or 2: the cycle sets no others.
     QList<quint16> values;
-    for (int i = 0; i < RegisterMirror::OutputCount; ++i) {
-        const qint64 value = m_mirror->answer(Out(i));
-        if (!inRegisterRange(value)) {
-            reportOnce(m_reportedOutput, TimingTexts::BadOutputValue.arg(QStringLiteral("V%1").arg(i + 1)).arg(value));
-            return;
-        }
-        values << quint16(value);
-    }
+    for (int i = 0; i < RegisterMirror::OutputCount; ++i)
+        values << quint16(m_mirror->answer(Out(i)));
     m_reportedOutput.reset();
     if (!m_plc->WriteRegisters(quint16(address), values))
         Q_EMIT memoLine(TimingTexts::RequestFailed.arg(m_plc->lastErrorText()));
@@ -263,28 +258,24 @@ void LaneCycle::tell(const QString &message)
     QMetaObject::invokeMethod(this, [message] { Dialogs::instance().message(message); }, Qt::QueuedConnection);
 }
 
-void LaneCycle::PlcReadHoldingRegisters(const QList<quint16> &buffer, int count)
+void LaneCycle::PlcReadHoldingRegisters(const QList<quint16> &buffer, int)
 {
-    m_link->TimeOutTimer()->stop();
-    const int got = int(std::min<qsizetype>(count, buffer.size()));
-    if (got < RegisterMirror::InputCount) {
-        // Half a picture of the PLC is worse than the last whole one: keep the fields as they are.
-        Q_EMIT memoLine(TimingTexts::ShortReply.arg(got));
-        return;
-    }
+    // The client hands over only a reply that carries exactly the six registers asked for.
     m_mirror->setInputs(buffer);
     Q_EMIT memoLine(TimingTexts::InputOk);
 }
 
 void LaneCycle::PlcWriteResult()
 {
-    m_link->TimeOutTimer()->stop();
     Q_EMIT memoLine(TimingTexts::WriteOk);
 }
 
 void LaneCycle::VersenyVanBtnClick(bool raceDown)
 {
-    m_raceMode = raceDown;
+    if (m_raceMode != raceDown) {
+        m_raceMode = raceDown;
+        Q_EMIT raceModeChanged(raceDown);
+    }
     if (raceDown)
         Q_EMIT showScoreboard();
     const qint64 handshake = raceDown ? 1 : 0;

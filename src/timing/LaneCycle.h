@@ -50,6 +50,8 @@ public:
     static constexpr int IntervalMs = 50;       // every later tick
     static constexpr int LargestRegisterValue = 65535;
 
+    // Binds the client's two reply events to the reply handlers below, and has the link read the PLC's
+    // address from the Settings row.
     LaneCycle(StationData *data, TraModBusTCPClient *plc, PlcLink *link, RegisterMirror *mirror,
               QObject *parent = nullptr);
 
@@ -57,12 +59,11 @@ public:
     void setTimer(QTimer *timer);
     // Lamp widgets to light directly; lampChanged is emitted either way.
     void attachLamp(Lamp lamp, TLed *led);
-    // Binds the client's two reply events to the reply handlers below.
-    void connectReplies();
 
     // The tick: nine steps, see the .cpp.
     void Timer1Timer();
-    // Reply of a read: the first six values into the input mirror, "inputOk" to the memo.
+    // Reply of a read (the client passes on only replies of exactly six values): the values into the
+    // input mirror, "inputOk" to the memo.
     void PlcReadHoldingRegisters(const QList<quint16> &buffer, int count);
     // Reply of a write: "writeok" to the memo.
     void PlcWriteResult();
@@ -86,6 +87,9 @@ public:
     bool raceMode() const { return m_raceMode; }
     bool ReadPlc() const { return m_readPlc; }
     bool NullaraVar(Slide slide) const { return lane(slide).zeroWait; }
+    // The slide waits for a run's time: its handshake value is 2.
+    bool armed(Slide slide) const { return m_mirror->answer(lane(slide).answer) == 2; }
+    RegisterMirror *registers() const { return m_mirror; }
     bool lampLit(Lamp lamp) const { return m_lamps.at(int(lamp)).lit; }
     QString errorCaption(Slide slide) const { return lane(slide).errorCaption; }
 
@@ -98,6 +102,7 @@ Q_SIGNALS:
     void memoLine(const QString &line);
     // Race mode was switched on: the scoreboard must be showing.
     void showScoreboard();
+    void raceModeChanged(bool raceMode);
     // A run row has been posted (committed to the database) for the slide: at once, or later for a
     // run the database refused at first.
     void runStored(LaneCycle::Slide slide, qint64 csuszasId);

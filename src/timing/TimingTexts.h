@@ -12,9 +12,6 @@ inline const QString WriteOk = QStringLiteral("writeok");
 // Caption of a scoreboard error strip while the PLC reports an error on that slide.
 inline const QString ErrorStrip = QStringLiteral("Hiba!");
 
-// A read reply that does not carry all six input registers; %1 is how many came.
-inline const QString ShortReply = QStringLiteral("Rövid PLC válasz: %1 érték jött a 6 helyett, eldobva.");
-
 // A run of a minute or more: %1 slide, %2 the time as shown ("1:02:340").
 inline const QString LongRun = QStringLiteral("%1 lejtő: egy percnél hosszabb idő (%2), a mért idővel tárolva.");
 
@@ -28,9 +25,6 @@ inline const QString BadInputAddress =
 inline const QString BadOutputAddress =
     QStringLiteral("Az OutAddr beállítás (%1) nem érvényes regisztercím: 0 és 65535 között kell lennie.\r"
                    "A PLC-nek nem írunk, amíg a Beállítások lapon ki nem javítja.");
-inline const QString BadOutputValue =
-    QStringLiteral("A(z) %1 kimeneti érték (%2) nem fér el egy regiszterben: 0 és 65535 között kell lennie.\r"
-                   "A PLC-nek nem írunk, amíg ki nem javul.");
 
 // Runs the database refused, held until it takes them. %1 slide, %2 participant, %3 time, %4 why.
 inline const QString RunHeld =
@@ -71,6 +65,18 @@ inline const QString HeldCloseLost =
 inline const QString HeldLeftAtClose = QStringLiteral("Kilépés %1 tárolatlan futammal. %2 %3");
 // The ranking could not be re-queried after a stored run: %1 data set, %2 message.
 inline const QString RankingNotRequeried = QStringLiteral("A rangsor (%1) nem frissült.\r\r%2");
+
+// The race page's link warning: its accessible name, what is wrong, then which slides wait for a time (%1 their names).
+inline const QString LinkBannerName = QStringLiteral("PLC kapcsolat");
+inline const QString LinkClosed = QStringLiteral("Nincs kapcsolat a PLC-vel: a mért időket most nem kapjuk meg.");
+inline const QString LinkSilent = QStringLiteral("A PLC nem válaszol: a mért időket most nem kapjuk meg.");
+// %1 the exception code.
+inline const QString LinkReadRefused =
+    QStringLiteral("A PLC elutasítja a regiszterek olvasását (kivételkód %1): a mért időket most nem kapjuk meg.");
+inline const QString LinkWriteRefused =
+    QStringLiteral("A PLC elutasítja a kézfogás írását (kivételkód %1): nem tudja, melyik lejtő vár futamra.");
+inline const QString LinkAffectedSlide = QStringLiteral("Érintett lejtő: %1.");
+inline const QString LinkAffectedSlides = QStringLiteral("Érintett lejtők: %1, %2.");
 
 // Slide names in texts.
 inline const QString RedSlide = QStringLiteral("Piros");

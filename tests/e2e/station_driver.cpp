@@ -7,16 +7,20 @@
 //   choose <slide 1|2> <start number>   -> "chose <slide> <start number>" (the lookup box, not confirmed)
 //   ok <slide 1|2>                      -> "ok <slide> <handshake>" (the OK button)
 //   state                               -> "runner<n> ...", "scoreboard<n> ...", "ranking<n> ...", "runs ...",
-//                                          "link ...", "held <runs not yet stored>", then "end"
+//                                          "link ...", "held <runs not yet stored>", "notice <link warning>",
+//                                          then "end"
 //   web                                 -> "web <port> <pages>" (the web screens' port, 0 when not serving)
 //   quit                                -> closes the main window as the operator would
 // With --web after the folder the driver also starts the web screens, as the program entry does.
 // Events: "ready" when the start-up sequence is over; "stored <slide> <time> <participant id>" when a run
-// row has been posted; "held <count>" when the runs the database has not taken yet change.
+// row has been posted; "held <count>" when the runs the database has not taken yet change; "banner <text>"
+// when the race page's link warning changes (empty text: gone); "memo <line>" for each event memo line of
+// the PLC link.
 
 #include "AppPaths.h"
 #include "DBControls.h"
 #include "LaneCycle.h"
+#include "LinkBanner.h"
 #include "MainFrm.h"
 #include "RegisterMirror.h"
 #include "RunRecorder.h"
@@ -76,6 +80,9 @@ int main(int argc, char **argv)
         say(QStringLiteral("held %1").arg(form.Cycle->recorder()->held().size()));
     });
     QObject::connect(&form, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(form.findChild<LinkBanner *>(), &LinkBanner::noticeChanged,
+                     [](const QString &notice) { say(QStringLiteral("banner ") + notice); });
+    QObject::connect(form.PlcLink, &PlcLink::memoLine, [](const QString &line) { say(QStringLiteral("memo ") + line); });
 
     auto handle = [&](const QString &line) {
         const QStringList w = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -126,6 +133,7 @@ int main(int argc, char **argv)
             say(QStringLiteral("runs ") + rows(data->CsuszasT, {QStringLiteral("Lejtra"), QStringLiteral("Idő"), QStringLiteral("Rajtszám")}));
             say(QStringLiteral("link %1").arg(form.PortOpen->Active() ? 1 : 0));
             say(QStringLiteral("held %1").arg(form.Cycle->recorder()->held().size()));
+            say(QStringLiteral("notice ") + form.findChild<LinkBanner *>()->notice());
             say(QStringLiteral("end"));
         } else if (cmd == QLatin1String("web")) {
             say(QStringLiteral("web %1 %2").arg(form.Web && form.Web->isRunning() ? form.Web->port() : 0)

@@ -1,6 +1,9 @@
-#include "Peer.h"
+#include "PlcTexts.h"
+#include "ProcessPeer.h"
+#include "TimingTexts.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,7 +12,9 @@
 
 // The station and the PLC simulator as two processes on the loopback address: a participant put on the
 // red slide, the slide armed, a run made by the simulator, and what the station then shows and keeps;
-// the same with the link dropped between arming and the run; and a run that survives SIGKILL.
+// the same with the link dropped between arming and the run; a run that survives SIGKILL; and what the
+// operator is told (the race page's warning, the event memo) while the PLC drops, falls silent, refuses
+// requests or fails every connection.
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
@@ -21,13 +26,20 @@ private Q_SLOTS:
     void runSurvivesKill();
     void runHeldWhileAnotherProgramLocks_data();
     void runHeldWhileAnotherProgramLocks();
+    void linkBannerFollowsTheLink();
+    void exceptionRepliesAreOneLineEach_data();
+    void exceptionRepliesAreOneLineEach();
+    void failingConnectionsAreOneLine_data();
+    void failingConnectionsAreOneLine();
 
 private:
     void startStation();
+    void armRed();
+    void waitForHealthyLink();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Peer> m_sim;
-    std::unique_ptr<Peer> m_station;
+    std::unique_ptr<ProcessPeer> m_sim;
+    std::unique_ptr<ProcessPeer> m_station;
     QProcessEnvironment m_env;
     QString m_participantId;
 };
@@ -41,7 +53,7 @@ void TestEndToEnd::init()
     m_env.insert(QStringLiteral("HOME"), m_dir->path());
     m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
 
-    m_sim = std::make_unique<Peer>();
+    m_sim = std::make_unique<ProcessPeer>();
     m_sim->start(QStringLiteral(PLCSIM_PATH),
                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--input-base"), QStringLiteral("100"),
                   QStringLiteral("--output-base"), QStringLiteral("200")}, m_env);
@@ -68,7 +80,7 @@ void TestEndToEnd::init()
 
 void TestEndToEnd::startStation()
 {
-    m_station = std::make_unique<Peer>();
+    m_station = std::make_unique<ProcessPeer>();
     m_station->start(QStringLiteral(STATION_DRIVER_PATH), {m_dir->path()}, m_env);
     QVERIFY2(!m_station->waitFor(QStringLiteral("ready"), 30000).isEmpty(), "the station did not start");
 }
@@ -162,6 +174,109 @@ void TestEndToEnd::runSurvivesKill()
     QCOMPARE(state.value(QStringLiteral("ranking1")), QStringLiteral("7 Kiss Anna 09:870"));
 }
 
+void TestEndToEnd::armRed()
+{
+    m_station->send(QStringLiteral("choose 1 7"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("chose")), QStringLiteral("chose 1 7"));
+    m_station->send(QStringLiteral("ok 1"));
+    QCOMPARE(m_station->waitFor(QStringLiteral("ok")), QStringLiteral("ok 1 2"));
+    QVERIFY(!m_sim->waitFor(QStringLiteral("armed 1")).isEmpty());
+}
+
+void TestEndToEnd::waitForHealthyLink()
+{
+    QVERIFY(QTest::qWaitFor([&] { return m_station->state().value(QStringLiteral("notice"), QStringLiteral("?")).isEmpty(); },
+                            15000));
+    m_station->skipEvents();
+}
+
+// The race page's warning comes when the simulator drops the link, falls silent or refuses the
+// handshake write or the read, names the armed slide, and goes when the link is well again.
+void TestEndToEnd::linkBannerFollowsTheLink()
+{
+    armRed();
+    waitForHealthyLink();
+    const QString red = QLatin1Char(' ') + TimingTexts::LinkAffectedSlide.arg(QStringLiteral("piros"));
+    const struct
+    {
+        QString fault;
+        QString cure; // empty: the station recovers by itself
+        QString notice;
+    } steps[] = {{QStringLiteral("drop"), QString(), TimingTexts::LinkClosed + red},
+                 {QStringLiteral("silent on"), QStringLiteral("silent off"), TimingTexts::LinkSilent + red},
+                 {QStringLiteral("refuse write 2"), QStringLiteral("refuse off"), TimingTexts::LinkWriteRefused.arg(2) + red},
+                 {QStringLiteral("refuse read 4"), QStringLiteral("refuse off"), TimingTexts::LinkReadRefused.arg(4) + red}};
+    for (const auto &step : steps) {
+        m_sim->send(step.fault);
+        QCOMPARE(m_station->waitForEvent(QStringLiteral("banner ")), QStringLiteral("banner ") + step.notice);
+        if (!step.cure.isEmpty())
+            m_sim->send(step.cure);
+        QCOMPARE(m_station->waitForEvent(QStringLiteral("banner ")), QStringLiteral("banner "));
+    }
+    // Nothing was stored meanwhile, and the slide still waits for its run.
+    QCOMPARE(m_station->state().value(QStringLiteral("runner1")), QStringLiteral("7;Kiss Anna;;2"));
+    QCOMPARE(m_station->lines.filter(QStringLiteral("stored")).size(), 0);
+}
+
+void TestEndToEnd::exceptionRepliesAreOneLineEach_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<int>("function");
+    QTest::newRow("reads refused") << "read" << 3;
+    QTest::newRow("writes refused") << "write" << 16;
+}
+
+// A PLC that refuses every read or every write: one memo line naming the function and the exception
+// code when it starts, one when it stops, however many refusals came in between.
+void TestEndToEnd::exceptionRepliesAreOneLineEach()
+{
+    QFETCH(QString, direction);
+    QFETCH(int, function);
+    waitForHealthyLink();
+    const QString name = PlcTexts::functionName(function);
+    const QString start = PlcTexts::ExceptionsStart.arg(name).arg(function).arg(3).arg(PlcTexts::exceptionName(3));
+    const QString stop = PlcTexts::ExceptionsStop.arg(name).arg(function);
+    m_sim->send(QStringLiteral("refuse %1 3").arg(direction));
+    const QString refused = QStringLiteral("refused %1 3").arg(function);
+    QVERIFY(QTest::qWaitFor([&] { return m_sim->all(refused).size() >= 10; }, 15000));
+    QVERIFY(m_station->waitForEvent(QStringLiteral("memo ")).endsWith(start));
+    m_sim->send(QStringLiteral("refuse off"));
+    QVERIFY(m_station->waitForEvent(QStringLiteral("memo ")).endsWith(stop));
+    QVERIFY(QTest::qWaitFor([&] { return m_station->state().value(QStringLiteral("notice"), QStringLiteral("?")).isEmpty(); }));
+    QCOMPARE(m_station->all(QStringLiteral("memo ")).filter(start).size(), 1);
+    QCOMPARE(m_station->all(QStringLiteral("memo ")).filter(stop).size(), 1);
+}
+
+void TestEndToEnd::failingConnectionsAreOneLine_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("closes every connection") << "hangup" << PlcTexts::ConnectionLost.arg(PlcTexts::PeerClosed);
+    QTest::newRow("resets in the middle of a reply") << "reset" << PlcTexts::ConnectionLost.arg(PlcTexts::PeerClosed);
+    QTest::newRow("answers with a broken header")
+        << "badheader" << PlcTexts::ReplyRefusedReconnect.arg(PlcTexts::ReasonProtocol.arg(7));
+}
+
+// A PLC that fails every connection the same way: the station keeps reconnecting at once, and the memo
+// shows the failure once instead of a line per connection.
+void TestEndToEnd::failingConnectionsAreOneLine()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, line);
+    waitForHealthyLink();
+    const qsizetype connectionsBefore = m_sim->all(QStringLiteral("connected ")).size();
+    m_sim->send(fault + QStringLiteral(" on"));
+    QVERIFY(QTest::qWaitFor([&] { return m_sim->all(QStringLiteral("connected ")).size() >= connectionsBefore + 10; }, 20000));
+    m_sim->send(fault + QStringLiteral(" off"));
+    QVERIFY(QTest::qWaitFor([&] { return m_station->state().value(QStringLiteral("notice"), QStringLiteral("?")).isEmpty(); }));
+    QStringList memo;
+    static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  "));
+    for (const QString &event : m_station->all(QStringLiteral("memo ")))
+        memo << event.mid(5).remove(stamp); // without "memo " and the time stamp
+    QCOMPARE(memo.filter(line).size(), 1);
+    QCOMPARE(memo.size(), QSet<QString>(memo.begin(), memo.end()).size()); // no line twice
+}
+
 void TestEndToEnd::runHeldWhileAnotherProgramLocks_data()
 {
     QTest::addColumn<bool>("killed"); // the station is killed while it holds the run, and started again
@@ -178,18 +293,14 @@ void TestEndToEnd::runHeldWhileAnotherProgramLocks()
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
     if (tool.isEmpty())
         QSKIP("the sqlcipher command-line tool is not installed");
-    Peer locker;
+    ProcessPeer locker;
     locker.start(tool, {m_dir->filePath(QStringLiteral("ADATOK/Lejtra.mdb"))}, m_env);
     locker.send(QStringLiteral("PRAGMA key='BorokTavaszDomb';"));
     locker.send(QStringLiteral("BEGIN EXCLUSIVE;"));
     locker.send(QStringLiteral("SELECT 'locked';"));
     QCOMPARE(locker.waitFor(QStringLiteral("locked")), QStringLiteral("locked"));
 
-    m_station->send(QStringLiteral("choose 1 7"));
-    QCOMPARE(m_station->waitFor(QStringLiteral("chose")), QStringLiteral("chose 1 7"));
-    m_station->send(QStringLiteral("ok 1"));
-    QCOMPARE(m_station->waitFor(QStringLiteral("ok")), QStringLiteral("ok 1 2"));
-    QVERIFY(!m_sim->waitFor(QStringLiteral("armed 1")).isEmpty());
+    armRed();
     m_sim->send(QStringLiteral("run 1 1234"));
     QCOMPARE(m_station->waitFor(QStringLiteral("held"), 30000), QStringLiteral("held 1"));
     QVERIFY(!m_sim->waitFor(QStringLiteral("answered 1"), 30000).isEmpty()); // the slide is not blocked

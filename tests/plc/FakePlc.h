@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 // A stand-in PLC on 127.0.0.1 for the tests: records the exact bytes it receives and sends exactly the
 // bytes a test gives it, one write per chunk.
 class FakePlc : public QObject
@@ -20,9 +22,12 @@ public:
                 ++connections;
                 received.clear();
                 connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                    if (s == m_peer)
-                        received += s->readAll();
+                    if (s != m_peer)
+                        return;
+                    received += s->readAll();
+                    Q_EMIT bytesArrived();
                 });
+                Q_EMIT peerConnected();
             }
         });
     }
@@ -35,8 +40,20 @@ public:
         m_peer->flush();
     }
     void closePeer() { m_peer->disconnectFromHost(); }
+    // Ends the connection with a reset (RST) instead of an orderly close.
+    void resetPeer()
+    {
+        const linger noLinger{1, 0};
+        ::setsockopt(int(m_peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+        m_peer->abort();
+    }
     void stopListening() { m_server.close(); }
 
+Q_SIGNALS:
+    void peerConnected();
+    void bytesArrived();
+
+public:
     QByteArray received;
     int connections = 0;
 

@@ -5,6 +5,7 @@
 #include "FakePlc.h"
 #include "IsWrongIP.h"
 #include "PlcLink.h"
+#include "PlcTexts.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -27,8 +28,13 @@ private Q_SLOTS:
     void watchdogFollowsRequests();
     void silentPeerTimesOutAndKeepsConnection();
     void partialFrameThenSilenceDropsConnection();
-    void brokenHeaderWritesTimedLine();
+    void brokenHeaderIsOneTimedLine();
     void plcOkLamp();
+    void exceptionRepliesStartAndStop_data();
+    void exceptionRepliesStartAndStop();
+    void repeatedFailureIsOneLineWithCount_data();
+    void repeatedFailureIsOneLineWithCount();
+    void digestKeepsEventsApart();
 
 private:
     bool connectTo(FakePlc &plc, TraModBusTCPClient &client, PlcLink &link);
@@ -106,7 +112,7 @@ bool TestPlcLink::connectTo(FakePlc &plc, TraModBusTCPClient &client, PlcLink &l
     if (!plc.listen())
         return false;
     link.setPort(plc.port());
-    link.Connect(QStringLiteral("127.0.0.1"));
+    link.connectTo(QStringLiteral("127.0.0.1"));
     return QTest::qWaitFor([&] { return client.State() == State::Connected && plc.hasPeer(); });
 }
 
@@ -118,7 +124,7 @@ void TestPlcLink::wrongAddressNeverConnects()
     QSignalSpy memo(&link, &PlcLink::memoLine);
     QSignalSpy caption(&link, &PlcLink::captionChanged);
     for (const char *ip : {"192.168.01.5", "localhost", "1.2.3", ""}) {
-        link.Connect(QString::fromLatin1(ip));
+        link.connectTo(QString::fromLatin1(ip));
         // An attempt would leave the Closed state at once (name lookup or connecting).
         QCOMPARE(client.socket()->state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(client.State(), State::Closed);
@@ -142,7 +148,7 @@ void TestPlcLink::refusedReturnsToClosedAndRetries()
     QStringList captions;
     connect(&link, &PlcLink::captionChanged, this, [&](const QString &c) { captions << c; });
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        link.Connect(QStringLiteral("127.0.0.1"));
+        link.connectTo(QStringLiteral("127.0.0.1"));
         QCOMPARE(client.State(), State::Connecting);
         QTRY_COMPARE(client.State(), State::Closed);
         QCOMPARE(captions.last(), QStringLiteral("Closed"));
@@ -161,7 +167,7 @@ void TestPlcLink::droppedConnectionReconnects()
     QTimer cycle;
     connect(&cycle, &QTimer::timeout, this, [&] {
         if (client.State() == State::Closed)
-            link.Connect(QStringLiteral("127.0.0.1"));
+            link.connectTo(QStringLiteral("127.0.0.1"));
     });
     cycle.start(50);
     QCOMPARE(plc.connections, 1);
@@ -230,12 +236,14 @@ void TestPlcLink::partialFrameThenSilenceDropsConnection()
     QTRY_COMPARE(plc.received.size(), 12);
     plc.send(QByteArray::fromHex("0100 0000 000F FF 03 0C 0001"));
     QTRY_VERIFY(client.hasPartialFrame());
-    QTRY_COMPARE(memo.size(), 1);
+    QTRY_COMPARE(memo.size(), 2);
     QCOMPARE(memo.first().at(0).toString(), QStringLiteral("Plc timout."));
+    QVERIFY(memo.at(1).at(0).toString().endsWith(PlcTexts::ReplyRefusedReconnect.arg(PlcTexts::ReasonPartial)));
     QCOMPARE(client.State(), State::Closed);
+    QCOMPARE(memo.size(), 2); // dropped on purpose: no second line for the same end
     QVERIFY(!client.hasPartialFrame());
     QCOMPARE(reads.size(), 0); // no half-read times
-    link.Connect(QStringLiteral("127.0.0.1"));
+    link.connectTo(QStringLiteral("127.0.0.1"));
     QTRY_COMPARE(plc.connections, 2);
     QTRY_COMPARE(client.State(), State::Connected);
     QVERIFY(client.ReadHoldingRegisters(100, 6));
@@ -245,7 +253,7 @@ void TestPlcLink::partialFrameThenSilenceDropsConnection()
     QCOMPARE(reads.first().at(1).value<QList<quint16>>().mid(0, 6), (QList<quint16>{7, 8, 9, 10, 11, 12}));
 }
 
-void TestPlcLink::brokenHeaderWritesTimedLine()
+void TestPlcLink::brokenHeaderIsOneTimedLine()
 {
     Clock::setSourceForTests([] { return QDateTime(QDate(2024, 5, 1), QTime(14, 3, 7, 45)); });
     FakePlc plc;
@@ -255,9 +263,11 @@ void TestPlcLink::brokenHeaderWritesTimedLine()
     QSignalSpy memo(&link, &PlcLink::memoLine);
     QVERIFY(client.ReadHoldingRegisters(100, 6));
     plc.send(QByteArray::fromHex("0100 0007 000F FF 03 0C"));
-    QTRY_COMPARE(memo.size(), 1);
-    QVERIFY(memo.first().at(0).toString().startsWith(QStringLiteral("14:03:07.045  BgException> ")));
     QTRY_COMPARE(client.State(), State::Closed);
+    QCOMPARE(memo.size(), 1);
+    QCOMPARE(memo.first().at(0).toString(),
+             QStringLiteral("14:03:07.045  ") + PlcTexts::ReplyRefusedReconnect.arg(PlcTexts::ReasonProtocol.arg(7)));
+    QVERIFY(link.linkDown());
     Clock::setSourceForTests({});
 }
 
@@ -270,15 +280,20 @@ void TestPlcLink::plcOkLamp()
     QSignalSpy lamp(&link, &PlcLink::handlePlcChanged);
     QSignalSpy reads(&client, &TraModBusTCPClient::OnReadHoldingRegisters);
 
-    // Five values are not the station's reply: the lamp stays dark.
+    // Five values are not an answer to a read of six: refused, and the lamp stays dark.
+    QSignalSpy refused(&client, &TraModBusTCPClient::OnReplyRefused);
     QVERIFY(client.ReadHoldingRegisters(100, 6));
     plc.send(QByteArray::fromHex("0100 0000 000D FF 03 0A 0001 0002 0003 0004 0005"));
-    QTRY_COMPARE(reads.size(), 1);
+    QTRY_COMPARE(refused.size(), 1);
+    QCOMPARE(reads.size(), 0);
     QVERIFY(!link.HandlePLC());
+    QVERIFY(link.linkDown());
+    QVERIFY(link.waitingForReply()); // no reply: the watchdog goes on
 
     QVERIFY(client.ReadHoldingRegisters(100, 6));
     plc.send(QByteArray::fromHex("0200 0000 000F FF 03 0C 0001 0002 0003 0004 0005 0006"));
-    QTRY_COMPARE(reads.size(), 2);
+    QTRY_COMPARE(reads.size(), 1);
+    QVERIFY(!link.linkDown());
     QVERIFY(link.HandlePLC());
     QCOMPARE(lamp.size(), 1);
     for (int i = 0; i < PlcLink::HealthTicks - 1; ++i)
@@ -290,6 +305,172 @@ void TestPlcLink::plcOkLamp()
     QCOMPARE(lamp.last().at(0).toBool(), false);
     link.tick(); // stays dark, no new signal
     QCOMPARE(lamp.size(), 2);
+}
+
+namespace {
+
+// The reply frame to a request `request` (as the PLC received it), from the function code on.
+QByteArray replyTo(const QByteArray &request, const QByteArray &pdu)
+{
+    const int length = 1 + int(pdu.size());
+    return request.left(4) + char(length >> 8) + char(length & 0xFF) + char(0xFF) + pdu;
+}
+
+} // namespace
+
+void TestPlcLink::exceptionRepliesStartAndStop_data()
+{
+    QTest::addColumn<int>("function");
+    QTest::newRow("reads refused") << 3;
+    QTest::newRow("handshake writes refused") << 16;
+}
+
+// A PLC that answers every request with an exception: one line when it starts, one when the exception
+// code changes, one when it answers again; nothing for the replies in between.
+void TestPlcLink::exceptionRepliesStartAndStop()
+{
+    QFETCH(int, function);
+    Clock::setSourceForTests([] { return QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0, 5)); });
+    FakePlc plc;
+    TraModBusTCPClient client;
+    PlcLink link(&client);
+    QVERIFY(connectTo(plc, client, link));
+    QSignalSpy memo(&link, &PlcLink::memoLine);
+    QSignalSpy health(&link, &PlcLink::healthChanged);
+    const QByteArray good = function == 3 ? QByteArray::fromHex("03 0C 0001 0002 0003 0004 0005 0006")
+                                          : QByteArray::fromHex("10 00C8 0003");
+    auto exchange = [&](const QByteArray &pdu) {
+        plc.received.clear();
+        if (!(function == 3 ? client.ReadHoldingRegisters(100, 6) : client.WriteRegisters(200, {2, 1, 0})))
+            return false;
+        if (!QTest::qWaitFor([&] { return plc.received.size() >= 12; }))
+            return false;
+        plc.send(replyTo(plc.received, pdu));
+        return QTest::qWaitFor([&] { return !link.waitingForReply(); }); // an exception is a reply
+    };
+    const QByteArray refused = QByteArray(1, char(function | 0x80)) + char(2);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(exchange(refused));
+    const QString name = PlcTexts::functionName(function);
+    QCOMPARE(memo.size(), 1);
+    QCOMPARE(memo.at(0).at(0).toString(), QStringLiteral("09:00:00.005  ")
+                 + PlcTexts::ExceptionsStart.arg(name).arg(function).arg(2).arg(PlcTexts::exceptionName(2)));
+    QCOMPARE(link.refusal(quint8(function)), std::optional<quint8>(2));
+    QCOMPARE(health.size(), 1);
+    QVERIFY(!link.HandlePLC());
+
+    QVERIFY(exchange(QByteArray(1, char(function | 0x80)) + char(4)));
+    QVERIFY(exchange(QByteArray(1, char(function | 0x80)) + char(4)));
+    QCOMPARE(memo.size(), 2);
+    QVERIFY(memo.at(1).at(0).toString().contains(PlcTexts::exceptionName(4)));
+
+    QVERIFY(exchange(good));
+    QVERIFY(exchange(good));
+    QCOMPARE(memo.size(), 3);
+    QCOMPARE(memo.at(2).at(0).toString(), QStringLiteral("09:00:00.005  ") + PlcTexts::ExceptionsStop.arg(name).arg(function));
+    QCOMPARE(link.refusal(quint8(function)), std::nullopt);
+    Clock::setSourceForTests({});
+}
+
+void TestPlcLink::repeatedFailureIsOneLineWithCount_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("closes every connection") << "close";
+    QTest::newRow("resets in the middle of a reply") << "reset";
+    QTest::newRow("answers with a broken header") << "header";
+}
+
+// A PLC that fails the same way on every connection: the link reconnects at the cycle's pace (each
+// tick that finds it closed), the memo gets the first failure at once and the rest as one line with
+// their count when the period is over.
+void TestPlcLink::repeatedFailureIsOneLineWithCount()
+{
+    QFETCH(QString, fault);
+    QDateTime now(QDate(2024, 5, 1), QTime(9, 0, 0));
+    Clock::setSourceForTests([&now] { return now; });
+    FakePlc plc;
+    QVERIFY(plc.listen());
+    TraModBusTCPClient client;
+    PlcLink link(&client);
+    link.setPort(plc.port());
+    QSignalSpy memo(&link, &PlcLink::memoLine);
+    if (fault == QLatin1String("close"))
+        connect(&plc, &FakePlc::peerConnected, &plc, &FakePlc::closePeer);
+    connect(&plc, &FakePlc::bytesArrived, &plc, [&] {
+        if (plc.received.size() < 12)
+            return;
+        const QByteArray reply = QByteArray::fromHex("0000 000F FF 03 0C 0001 0002 0003 0004 0005 0006");
+        if (fault == QLatin1String("reset")) {
+            plc.send(plc.received.left(2) + reply.left(9)); // header and three of the twelve bytes
+            plc.resetPeer();
+        } else if (fault == QLatin1String("header")) {
+            plc.send(plc.received.left(2) + QByteArray::fromHex("0007 000F FF 03 0C"));
+        }
+        plc.received.clear();
+    });
+    int losses = 0;
+    connect(&client, &TraModBusTCPClient::OnChangeState, this, [&](State from, State to) {
+        losses += from == State::Connected && to == State::Closed;
+    });
+
+    // The cycle's part, every 50 ms: reconnect when closed, else read when nothing is awaited.
+    bool reconnect = true;
+    QTimer cycle;
+    connect(&cycle, &QTimer::timeout, this, [&] {
+        link.tick();
+        if (client.State() == State::Closed && reconnect)
+            link.connectTo(QStringLiteral("127.0.0.1"));
+        else if (client.State() == State::Connected && !link.waitingForReply())
+            client.ReadHoldingRegisters(100, 6);
+    });
+    cycle.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(losses >= 12, 20000);
+    reconnect = false; // the connection in hand fails like the others, and no new one is made
+    QTRY_COMPARE(client.State(), State::Closed);
+    cycle.stop();
+    QCOMPARE(plc.connections, losses);
+
+    const QString first = fault == QLatin1String("header")
+        ? PlcTexts::ReplyRefusedReconnect.arg(PlcTexts::ReasonProtocol.arg(7))
+        : PlcTexts::ConnectionLost.arg(PlcTexts::PeerClosed);
+    QCOMPARE(memo.size(), 1);
+    QCOMPARE(memo.at(0).at(0).toString(), QStringLiteral("09:00:00.000  ") + first);
+
+    // The period is over: one line with the count.
+    now = now.addSecs(61);
+    link.tick();
+    QCOMPARE(memo.size(), 2);
+    QCOMPARE(memo.at(1).at(0).toString(), PlcTexts::Repeated.arg(first).arg(losses - 1).arg("09:00:00", "09:00:00"));
+    // A quiet period ends the run: the next such failure is news again and written at once.
+    now = now.addSecs(61);
+    link.tick();
+    QCOMPARE(memo.size(), 2);
+    reconnect = true;
+    cycle.start(50);
+    QTRY_COMPARE(memo.size(), 3);
+    cycle.stop();
+    QCOMPARE(memo.at(2).at(0).toString(), QStringLiteral("09:02:02.000  ") + first);
+    Clock::setSourceForTests({});
+}
+
+void TestPlcLink::digestKeepsEventsApart()
+{
+    QDateTime now(QDate(2024, 5, 1), QTime(9, 0, 0));
+    Clock::setSourceForTests([&now] { return now; });
+    QStringList lines;
+    MemoDigest digest([&](const QString &line) { lines << line; });
+    // Two failures taking turns, as a drop and a refused reply do: each is counted on its own.
+    for (int i = 0; i < 4; ++i) {
+        digest.report(QStringLiteral("A"), QStringLiteral("a"));
+        now = now.addSecs(1);
+        digest.report(QStringLiteral("B"), QStringLiteral("b"));
+    }
+    QCOMPARE(lines, (QStringList{"a", "b"}));
+    now = now.addSecs(60);
+    digest.poll();
+    QCOMPARE(lines, (QStringList{"a", "b", PlcTexts::Repeated.arg("A").arg(3).arg("09:00:01", "09:00:03"),
+                                 PlcTexts::Repeated.arg("B").arg(3).arg("09:00:02", "09:00:04")}));
+    Clock::setSourceForTests({});
 }
 
 QTEST_GUILESS_MAIN(TestPlcLink)

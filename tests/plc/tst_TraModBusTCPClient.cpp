@@ -3,6 +3,7 @@
 // answered correctly.
 
 #include "FakePlc.h"
+#include "PlcTexts.h"
 #include "TraModBusTCPClient.h"
 
 #include <QSignalSpy>
@@ -204,47 +205,80 @@ void TestClient::replies_data()
     QTest::addColumn<int>("writes");
     QTest::addColumn<QString>("errors");             // "function,code" per event, ';'-joined
     QTest::addColumn<QString>("mismatches");         // "request,reply" per event
-    QTest::addColumn<int>("bgLines");
+    QTest::addColumn<QString>("refusals");           // the reason of each refused reply, ';'-joined
     QTest::addColumn<bool>("dropped");
 
+    using namespace PlcTexts;
     const QList<quint16> six{1, 2, 3, 4, 5, 6};
+    const QList<quint16> none;
     const QByteArray good = readReply(1, six);
-    QTest::newRow("whole reply") << 3 << QList<QByteArray>{good} << six << 1 << 0 << "" << "" << 0 << false;
-    QTest::newRow("single bytes") << 3 << bytewise(good) << six << 1 << 0 << "" << "" << 0 << false;
-    QTest::newRow("header, then the rest") << 3 << QList<QByteArray>{good.left(7), good.mid(7)} << six << 1 << 0 << "" << "" << 0 << false;
+    const QByteArray twelve = hex("0001 0002 0003 0004 0005 0006");
+    const QString layout15 = ReasonLayout.arg(7).arg(15);
+    QTest::newRow("whole reply") << 3 << QList<QByteArray>{good} << six << 1 << 0 << "" << "" << "" << false;
+    QTest::newRow("single bytes") << 3 << bytewise(good) << six << 1 << 0 << "" << "" << "" << false;
+    QTest::newRow("header, then the rest") << 3 << QList<QByteArray>{good.left(7), good.mid(7)} << six << 1 << 0 << "" << "" << "" << false;
     QTest::newRow("two replies in one segment") << 3 << QList<QByteArray>{readReply(1, {9, 9, 9, 9, 9, 9}) + good}
-        << six << 2 << 0 << "" << "" << 0 << false;
+        << six << 2 << 0 << "" << "" << "" << false;
     QTest::newRow("stale identifier before the right one") << 3 << QList<QByteArray>{readReply(0x99, {7, 7, 7, 7, 7, 7}) + good}
-        << six << 1 << 0 << "" << "1,153" << 0 << false;
+        << six << 1 << 0 << "" << "1,153" << "" << false;
     QTest::newRow("stale write reply before the read") << 3 << QList<QByteArray>{hex("00 00 00 00 00 06 FF 10 00 C8 00 03") + good}
-        << six << 1 << 0 << "" << "3,16" << 0 << false;
+        << six << 1 << 0 << "" << "3,16" << "" << false;
     QTest::newRow("identifier above 255: low bytes") << 3 << QList<QByteArray>{readReply(0x0305, six)}
-        << QList<quint16>{} << 0 << 0 << "" << "1,5" << 0 << false;
+        << none << 0 << 0 << "" << "1,5" << "" << false;
     QTest::newRow("wrong function code") << 3 << QList<QByteArray>{hex("01 00 00 00 00 05 FF 04 02 00 01")}
-        << QList<quint16>{} << 0 << 0 << "" << "3,4" << 0 << false;
-    QTest::newRow("five registers for six") << 3 << QList<QByteArray>{readReply(1, {1, 2, 3, 4, 5})}
-        << QList<quint16>{1, 2, 3, 4, 5} << 1 << 0 << "" << "" << 0 << false;
-    QTest::newRow("junk inside the frame's length") << 3
-        << QList<QByteArray>{hex("01 00 00 00 00 14 FF 03 0C 00 01 00 02 00 03 00 04 00 05 00 06 DE AD BE EF 42")}
-        << six << 1 << 0 << "" << "" << 0 << false;
-    QTest::newRow("byte count beyond the frame") << 3 << QList<QByteArray>{hex("01 00 00 00 00 07 FF 03 0C 00 01 00 02")}
-        << QList<quint16>{1, 2, 0, 0, 0, 0} << 1 << 0 << "" << "" << 0 << false;
-    QTest::newRow("byte count 1") << 3 << QList<QByteArray>{hex("01 00 00 00 00 04 FF 03 01 07")}
-        << QList<quint16>{} << 1 << 0 << "" << "" << 0 << false;
+        << none << 0 << 0 << "" << "3,4" << "" << false;
     QTest::newRow("exception reply") << 3 << QList<QByteArray>{hex("77 00 00 00 00 03 FF 83 02")}
-        << QList<quint16>{} << 0 << 0 << "3,2" << "" << 0 << false;
+        << none << 0 << 0 << "3,2" << "" << "" << false;
     QTest::newRow("write reply") << 16 << QList<QByteArray>{hex("01 00 00 00 00 06 FF 10 00 C8 00 03")}
-        << QList<quint16>{} << 0 << 1 << "" << "" << 0 << false;
+        << none << 0 << 1 << "" << "" << "" << false;
+
+    // Read replies whose length header, byte count and request disagree: never used, nothing filled in.
+    // Where the header and the byte count disagree the frame boundary is in doubt: the connection goes.
+    QTest::newRow("byte count 12, four data bytes") << 3 << QList<QByteArray>{hex("01 00 00 00 00 07 FF 03 0C 00 01 00 02")}
+        << none << 0 << 0 << "" << "" << layout15 << true;
+    QTest::newRow("byte count 12, four data bytes, the rest in the same segment") << 3
+        << QList<QByteArray>{hex("01 00 00 00 00 07 FF 03 0C") + twelve} << none << 0 << 0 << "" << "" << layout15 << true;
+    QTest::newRow("byte count 14, length for twelve bytes") << 3
+        << QList<QByteArray>{hex("01 00 00 00 00 0F FF 03 0E") + twelve} << none << 0 << 0 << "" << ""
+        << ReasonLayout.arg(15).arg(17) << true;
+    QTest::newRow("byte count 14, length for twelve bytes, the rest in the same segment") << 3
+        << QList<QByteArray>{hex("01 00 00 00 00 0F FF 03 0E") + twelve + hex("00 07")} << none << 0 << 0 << "" << ""
+        << ReasonLayout.arg(15).arg(17) << true;
+    QTest::newRow("junk inside the frame's length") << 3
+        << QList<QByteArray>{hex("01 00 00 00 00 14 FF 03 0C") + twelve + hex("DE AD BE EF 42")} << none << 0 << 0 << ""
+        << "" << ReasonLayout.arg(20).arg(15) << true;
+    QTest::newRow("seven registers for six") << 3 << QList<QByteArray>{readReply(1, {1, 2, 3, 4, 5, 6, 7})}
+        << none << 0 << 0 << "" << "" << ReasonByteCount.arg(14).arg(12) << false;
+    QTest::newRow("five registers for six") << 3 << QList<QByteArray>{readReply(1, {1, 2, 3, 4, 5})}
+        << none << 0 << 0 << "" << "" << ReasonByteCount.arg(10).arg(12) << false;
+    QTest::newRow("byte count 1") << 3 << QList<QByteArray>{hex("01 00 00 00 00 04 FF 03 01 07")}
+        << none << 0 << 0 << "" << "" << ReasonByteCount.arg(1).arg(12) << false;
+    QTest::newRow("exception reply with a byte too many") << 3 << QList<QByteArray>{hex("01 00 00 00 00 04 FF 83 02 00")}
+        << none << 0 << 0 << "" << "" << ReasonLayout.arg(4).arg(3) << true;
+
+    // Write echoes: exactly the request's address and quantity, six bytes after the header.
+    QTest::newRow("echo without the quantity") << 16 << QList<QByteArray>{hex("01 00 00 00 00 04 FF 10 00 C8")}
+        << none << 0 << 0 << "" << "" << ReasonLayout.arg(4).arg(6) << true;
+    QTest::newRow("echo without the quantity, which follows in the same segment") << 16
+        << QList<QByteArray>{hex("01 00 00 00 00 04 FF 10 00 C8 00 03")} << none << 0 << 0 << "" << ""
+        << ReasonLayout.arg(4).arg(6) << true;
+    QTest::newRow("echo with two bytes too many") << 16 << QList<QByteArray>{hex("01 00 00 00 00 08 FF 10 00 C8 00 03 00 00")}
+        << none << 0 << 0 << "" << "" << ReasonLayout.arg(8).arg(6) << true;
+    QTest::newRow("echo of another quantity") << 16 << QList<QByteArray>{hex("01 00 00 00 00 06 FF 10 00 C8 00 02")}
+        << none << 0 << 0 << "" << "" << ReasonEcho.arg(200).arg(2).arg(200).arg(3) << false;
+    QTest::newRow("echo of another address") << 16 << QList<QByteArray>{hex("01 00 00 00 00 06 FF 10 00 C9 00 03")}
+        << none << 0 << 0 << "" << "" << ReasonEcho.arg(201).arg(3).arg(200).arg(3) << false;
+
     QTest::newRow("length 0") << 3 << QList<QByteArray>{hex("01 00 00 00 00 00 FF 03 0C 00")}
-        << QList<quint16>{} << 0 << 0 << "" << "" << 1 << true;
+        << none << 0 << 0 << "" << "" << ReasonLength.arg(0).arg(2).arg(254) << true;
     QTest::newRow("length 65535") << 3 << QList<QByteArray>{hex("01 00 00 00 FF FF FF 03 0C 00")}
-        << QList<quint16>{} << 0 << 0 << "" << "" << 1 << true;
+        << none << 0 << 0 << "" << "" << ReasonLength.arg(65535).arg(2).arg(254) << true;
     QTest::newRow("wrong protocol identifier") << 3 << QList<QByteArray>{hex("01 00 00 01 00 0F FF 03 0C")}
-        << QList<quint16>{} << 0 << 0 << "" << "" << 1 << true;
+        << none << 0 << 0 << "" << "" << ReasonProtocol.arg(1) << true;
     QTest::newRow("good reply, then a broken header") << 3 << QList<QByteArray>{good + hex("02 00 12 34 00 06")}
-        << six << 1 << 0 << "" << "" << 1 << true;
+        << six << 1 << 0 << "" << "" << ReasonProtocol.arg(0x1234) << true;
     QTest::newRow("peer closes") << 3 << QList<QByteArray>{good.left(5), QByteArray()}
-        << QList<quint16>{} << 0 << 0 << "" << "" << 0 << true;
+        << none << 0 << 0 << "" << "" << "" << true;
 }
 
 void TestClient::replies()
@@ -256,17 +290,24 @@ void TestClient::replies()
     QFETCH(int, writes);
     QFETCH(QString, errors);
     QFETCH(QString, mismatches);
-    QFETCH(int, bgLines);
+    QFETCH(QString, refusals);
     QFETCH(bool, dropped);
 
     QSignalSpy readSpy(m_client, &TraModBusTCPClient::OnReadHoldingRegisters);
     QSignalSpy writeSpy(m_client, &TraModBusTCPClient::OnWriteResult);
     QSignalSpy bgSpy(m_client, &TraModBusTCPClient::OnBgException);
-    QStringList errorList, mismatchList;
+    QStringList errorList, mismatchList, refusalList;
     connect(m_client, &TraModBusTCPClient::OnResponseError, this,
             [&](quint8 f, quint8 e, const TModBusTCPResponseBuffer &) { errorList << QStringLiteral("%1,%2").arg(f).arg(e); });
     connect(m_client, &TraModBusTCPClient::OnResponseMismatch, this,
             [&](quint8 a, quint8 b, const TModBusTCPResponseBuffer &) { mismatchList << QStringLiteral("%1,%2").arg(a).arg(b); });
+    bool droppedAfterRefusal = true;
+    connect(m_client, &TraModBusTCPClient::OnReplyRefused, this, [&](const QString &reason, bool reconnect) {
+        refusalList << reason;
+        // Reported while the connection is still there, with what is about to happen to it.
+        droppedAfterRefusal = droppedAfterRefusal && reconnect == dropped
+            && m_client->State() == TraModBusTCPClient::SocketState::Connected;
+    });
 
     QVERIFY(request == 3 ? m_client->ReadHoldingRegisters(100, 6) : m_client->WriteRegisters(200, {1, 2, 0}));
     QTRY_COMPARE(m_plc->received.size(), request == 3 ? 12 : 19);
@@ -298,9 +339,9 @@ void TestClient::replies()
         QCOMPARE(writeSpy.last().at(2).toInt(), 0);
     QCOMPARE(errorList.join(QLatin1Char(';')), errors);
     QCOMPARE(mismatchList.join(QLatin1Char(';')), mismatches);
-    QCOMPARE(bgSpy.size(), bgLines);
-    if (bgLines > 0)
-        QVERIFY(!bgSpy.first().at(0).toString().isEmpty());
+    QCOMPARE(refusalList.join(QLatin1Char(';')), refusals);
+    QVERIFY(droppedAfterRefusal);
+    QCOMPARE(bgSpy.size(), 0);
 
     // Whatever happened, the next request is answered correctly.
     if (dropped) {

@@ -70,7 +70,6 @@ struct StationFixture
         link->setPort(port);
         mirror = std::make_unique<RegisterMirror>();
         cycle = std::make_unique<LaneCycle>(data.get(), plc.get(), link.get(), mirror.get());
-        cycle->connectReplies();
         QObject::connect(cycle.get(), &LaneCycle::memoLine, [this](const QString &line) { memo << line; });
         return true;
     }

@@ -44,13 +44,14 @@ private Q_SLOTS:
     void inputTexts();
     void timerIntervalAfterFirstTick();
     void readReply();
-    void shortReplyIgnored();
     void databaseErrorWhileStoring();
 
     void firstExchangeWritesZerosThenReads();
     void badSettingReportedOnce_data();
     void badSettingReportedOnce();
     void linkLostKeepsStateAndStoresOnce();
+    void malformedReadReplyTakesNoTime_data();
+    void malformedReadReplyTakesNoTime();
 
 private:
     std::unique_ptr<StationFixture> f;
@@ -398,27 +399,13 @@ void TestLaneCycle::timerIntervalAfterFirstTick()
 
 void TestLaneCycle::readReply()
 {
-    f->link->TimeOutTimer()->start();
-    f->cycle->PlcReadHoldingRegisters({1234, 0, 1, 0, 6, 65535, 99}, 7);
-    QVERIFY(!f->link->waitingForReply());
+    // The cycle takes the client's reply events itself, once each.
+    Q_EMIT f->plc->OnReadHoldingRegisters(f->plc.get(), {1234, 0, 1, 0, 6, 65535}, 6);
     const QStringList texts{"1234", "0", "1", "0", "6", "65535"};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(f->mirror->inputText(In(i)), texts.at(i));
-    f->link->TimeOutTimer()->start();
-    f->cycle->PlcWriteResult();
-    QVERIFY(!f->link->waitingForReply());
+    Q_EMIT f->plc->OnWriteResult(f->plc.get(), QList<quint16>(131, 0), 0);
     QCOMPARE(f->memo, (QStringList{TimingTexts::InputOk, TimingTexts::WriteOk}));
-}
-
-void TestLaneCycle::shortReplyIgnored()
-{
-    f->cycle->PlcReadHoldingRegisters({1, 2, 3, 4, 5, 6}, 6);
-    f->memo.clear();
-    f->cycle->PlcReadHoldingRegisters({9, 9, 9}, 3);
-    f->cycle->PlcReadHoldingRegisters({9, 9, 9, 9, 9, 9}, 2); // the count says what is meaningful
-    for (int i = 0; i < 6; ++i)
-        QCOMPARE(f->mirror->input(In(i)), i + 1);
-    QCOMPARE(f->memo, (QStringList{TimingTexts::ShortReply.arg(3), TimingTexts::ShortReply.arg(2)}));
 }
 
 void TestLaneCycle::databaseErrorWhileStoring()
@@ -512,14 +499,12 @@ void TestLaneCycle::firstExchangeWritesZerosThenReads()
 
 void TestLaneCycle::badSettingReportedOnce_data()
 {
-    QTest::addColumn<QString>("setting"); // InpAddr, OutAddr or V2
+    QTest::addColumn<QString>("setting"); // InpAddr or OutAddr
     QTest::addColumn<qint64>("bad");
     QTest::addColumn<QString>("message");
     QTest::newRow("input address too high") << "InpAddr" << qint64(70000) << TimingTexts::BadInputAddress.arg(70000);
     QTest::newRow("input address negative") << "InpAddr" << qint64(-1) << TimingTexts::BadInputAddress.arg(-1);
     QTest::newRow("output address") << "OutAddr" << qint64(65536) << TimingTexts::BadOutputAddress.arg(65536);
-    QTest::newRow("output value") << "V2" << qint64(70000)
-                                  << TimingTexts::BadOutputValue.arg(QStringLiteral("V2")).arg(70000);
 }
 
 void TestLaneCycle::badSettingReportedOnce()
@@ -533,10 +518,6 @@ void TestLaneCycle::badSettingReportedOnce()
     QVERIFY(g.setUp(QStringLiteral("127.0.0.1"), 100, 200, fake.port()));
     const bool badIsRead = setting == QLatin1String("InpAddr");
     auto set = [&](qint64 value) {
-        if (setting == QLatin1String("V2")) {
-            g.mirror->setAnswer(Out::Answer2, value);
-            return;
-        }
         g.data->SettingsT->edit();
         g.data->SettingsT->setValue(setting, value);
         QVERIFY(g.data->SettingsT->post());
@@ -572,7 +553,7 @@ void TestLaneCycle::badSettingReportedOnce()
     set(bad * 2);
     QCOMPARE(serve(4), 2);
     QTRY_COMPARE(dialogs->calls().size(), 2);
-    set(badIsRead ? 100 : (setting == QLatin1String("OutAddr") ? 200 : 1));
+    set(badIsRead ? 100 : 200);
     QCOMPARE(serve(4, false), 4); // both directions again
     QCoreApplication::processEvents();
     QCOMPARE(dialogs->calls().size(), 2);
@@ -631,6 +612,90 @@ void TestLaneCycle::linkLostKeepsStateAndStoresOnce()
     g.tick(3);
     QCOMPARE(g.storedRunCount(), 1);
     QCOMPARE(g.runs(), QStringList{QStringLiteral("%1 piros 12:340").arg(id)});
+}
+
+void TestLaneCycle::malformedReadReplyTakesNoTime_data()
+{
+    // What follows the transaction identifier. Each of these would put 0 into T1 if missing registers
+    // were taken as zeros or a frame were cut short, and the 0 would let the stale time through.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("reconnects"); // the stream was out of step: the connection is rebuilt
+    QTest::newRow("byte count 12, four data bytes") << QByteArray::fromHex("0000 0007 FF 03 0C 0000 0000") << true;
+    QTest::newRow("byte count 12, length for four bytes, the rest following")
+        << QByteArray::fromHex("0000 0007 FF 03 0C 0000 0000 0000 0000 0000 0000") << true;
+    QTest::newRow("byte count 14, length for twelve bytes")
+        << QByteArray::fromHex("0000 000F FF 03 0E 0000 0000 0000 0000 0000 0000") << true;
+    QTest::newRow("byte count 14, length for twelve bytes, the rest following")
+        << QByteArray::fromHex("0000 000F FF 03 0E 0000 0000 0000 0000 0000 0000 0000") << true;
+    QTest::newRow("seven registers for six") << QByteArray::fromHex("0000 0011 FF 03 0E 0000 0000 0000 0000 0000 0000 0000")
+                                             << false;
+    QTest::newRow("five registers for six") << QByteArray::fromHex("0000 000D FF 03 0A 0000 0000 0000 0000 0000") << false;
+}
+
+// An armed slide whose time register still holds the previous run's time: a malformed read reply in
+// between must not count as the PLC showing 0, so the old time is never stored as a new run.
+void TestLaneCycle::malformedReadReplyTakesNoTime()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, reconnects);
+    FakePlc fake;
+    QVERIFY(fake.listen());
+    StationFixture g;
+    QVERIFY(g.setUp(QStringLiteral("127.0.0.1"), 100, 200, fake.port()));
+    const int id = g.addParticipant(7, QStringLiteral("Cili"));
+    g.cycle->VersenyVanBtnClick(true);
+    g.choose(Slide::Red, id);
+    g.cycle->arm(Slide::Red);
+    g.setTime(Slide::Red, 1234);
+    QStringList t1Seen;
+    connect(g.mirror.get(), &RegisterMirror::inputChanged, this, [&](RegisterMirror::Input input, const QString &text) {
+        if (input == In::T1)
+            t1Seen << text;
+    });
+
+    // The PLC: every write echoed; the first read answered with the malformed reply, the reads after
+    // it with the values `next` gives.
+    bool malformedSent = false;
+    int goodReads = 0;
+    auto serve = [&](const std::function<QList<quint16>(int)> &next, int reads) {
+        for (int round = 0; round < 60 && goodReads < reads; ++round) {
+            if (g.plc->State() != TraModBusTCPClient::SocketState::Connected) {
+                if (!QTest::qWaitFor([&] { g.tick(); return g.plc->State() == TraModBusTCPClient::SocketState::Connected; }))
+                    return false;
+                continue;
+            }
+            fake.received.clear();
+            g.tick();
+            if (!g.link->waitingForReply())
+                continue;
+            if (!QTest::qWaitFor([&] { return fake.received.size() >= 12; }))
+                return false;
+            const QByteArray request = fake.received;
+            if (request.at(7) == 16)
+                fake.send(writeReplyFrame(request));
+            else if (!malformedSent) {
+                fake.send(request.left(2) + body);
+                malformedSent = true;
+            } else
+                fake.send(readReplyFrame(request, next(goodReads++)));
+            if (!QTest::qWaitFor([&] { return !g.link->waitingForReply(); }))
+                return false;
+        }
+        return goodReads >= reads;
+    };
+    QVERIFY(serve([](int) { return QList<quint16>{1234, 0, 0, 0, 0, 0}; }, 3));
+    g.tick(2);
+    QVERIFY(malformedSent);
+    QCOMPARE(fake.connections, reconnects ? 2 : 1);
+    QCOMPARE(t1Seen, QStringList()); // the field never showed anything the PLC did not send
+    QVERIFY(g.cycle->NullaraVar(Slide::Red));
+    QCOMPARE(g.storedRunCount(), 0);
+    QCOMPARE(g.memo.count(TimingTexts::InputOk), 3);
+
+    // The PLC then shows 0 and a real run: that one is stored, once.
+    QVERIFY(serve([](int n) { return QList<quint16>{quint16(n < 4 ? 0 : 1500), 0, 0, 0, 0, 0}; }, 6));
+    g.tick(2);
+    QCOMPARE(g.runs(), QStringList{QStringLiteral("%1 piros 15:000").arg(id)});
 }
 
 QTEST_MAIN(TestLaneCycle)

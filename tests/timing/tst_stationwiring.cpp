@@ -1,6 +1,8 @@
 #include "AppPaths.h"
 #include "DataSetModel.h"
+#include "DockPanel.h"
 #include "LaneCycle.h"
+#include "LinkBanner.h"
 #include "MainFrm.h"
 #include "RegisterMirror.h"
 #include "ScriptedDialogs.h"
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void buttonsReachTheCycle();
     void fieldsLampsAndStripsFollowTheCycle();
     void titleClicks();
+    void linkBannerOnTheRacePage();
 
 private:
     int addParticipant(int startNumber, const QString &name);
@@ -137,14 +140,15 @@ void TestStationWiring::buttonsReachTheCycle()
 
 void TestStationWiring::fieldsLampsAndStripsFollowTheCycle()
 {
+    // The client's reply events reach the cycle, once each.
     const QList<quint16> reply{1234, 0, 3, 0, 6, 1};
-    m_form->PlcReadHoldingRegisters(reply, 6);
+    Q_EMIT m_form->Plc->OnReadHoldingRegisters(m_form->Plc, reply, 6);
     QCOMPARE(m_form->T1->text(), QStringLiteral("1234"));
     QCOMPARE(m_form->H1->text(), QStringLiteral("3"));
     QCOMPARE(m_form->X2->text(), QStringLiteral("1"));
-    QVERIFY(m_form->Memo->toPlainText().endsWith(TimingTexts::InputOk));
-    m_form->PlcWriteResult();
-    QVERIFY(m_form->Memo->toPlainText().endsWith(TimingTexts::WriteOk));
+    Q_EMIT m_form->Plc->OnWriteResult(m_form->Plc, QList<quint16>(131, 0), 0);
+    QVERIFY(m_form->Memo->toPlainText().endsWith(TimingTexts::InputOk + QLatin1Char('\n') + TimingTexts::WriteOk));
+    QCOMPARE(m_form->Memo->toPlainText().count(TimingTexts::InputOk), 1);
 
     m_form->Timer1Timer();
     QCOMPARE(m_form->Timer1->interval(), LaneCycle::IntervalMs);
@@ -187,6 +191,25 @@ void TestStationWiring::titleClicks()
     QCOMPARE(m_form->Data->CsuszasT->sort(), QStringLiteral("Idő"));
     QCOMPARE(participants->sort(), QStringLiteral("Név DESC"));
     QVERIFY(m_dialogs->calls().isEmpty());
+}
+
+// The link warning stands between the race page's tool bar and its columns, where the operator looks,
+// and speaks while race mode is on (here without any PLC address, so the link is down).
+void TestStationWiring::linkBannerOnTheRacePage()
+{
+    m_form->show();
+    auto *banner = m_form->findChild<LinkBanner *>();
+    QVERIFY(banner);
+    QCOMPARE(banner->parentWidget(), m_form->RaceNotices);
+    QVERIFY(!banner->isVisible());
+    QTest::mouseClick(m_form->VersenyVanBtn, Qt::LeftButton);
+    QVERIFY(m_form->Cycle->raceMode());
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->text(), TimingTexts::LinkClosed);
+    QVERIFY(m_form->ToolBar1->geometry().bottom() < m_form->RaceNotices->geometry().top());
+    QVERIFY(m_form->RaceNotices->geometry().bottom() < m_form->RaceColumns->geometry().top());
+    QTest::mouseClick(m_form->ToolButton7, Qt::LeftButton);
+    QVERIFY(!banner->isVisible());
 }
 
 QTEST_MAIN(TestStationWiring)

@@ -9,7 +9,7 @@
 // station is given to connect to, nothing leaves the machine.
 
 #include "Engine.h"
-#include "Peer.h"
+#include "ProcessPeer.h"
 #include "IniFile.h"
 #include "Texts.h"
 
@@ -102,9 +102,9 @@ class TestBuiltStation : public QObject
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
-    Peer m_xvfb;
-    Peer m_sim;
-    Peer m_station;
+    ProcessPeer m_xvfb;
+    ProcessPeer m_sim;
+    ProcessPeer m_station;
     QString m_xdotool;
 
     QString path(const QString &relative) const { return m_dir.filePath(relative); }

@@ -19,7 +19,8 @@ static void say(const QString &line)
 
 static const char *Help =
     "commands: run <slide> <hundredths> | lamp <slide> <bits> | error <slide> <value> | auto on|off |"
-    " drop | silent on|off | late <ms> | split on|off | quit";
+    " drop | silent on|off | late <ms> | split on|off | refuse read|write <code> | refuse off |"
+    " hangup on|off | reset on|off | badheader on|off | quit";
 
 int main(int argc, char **argv)
 {
@@ -95,6 +96,24 @@ int main(int argc, char **argv)
         } else if (cmd == QLatin1String("split") && onOff) {
             proxy.setSplit(on);
             say(QStringLiteral("split ") + w.at(1));
+        } else if (cmd == QLatin1String("refuse") && w.size() == 2 && w.at(1) == QLatin1String("off")) {
+            proxy.setRefusal(3, 0);
+            proxy.setRefusal(16, 0);
+            say(QStringLiteral("refuse off"));
+        } else if (cmd == QLatin1String("refuse") && w.size() == 3
+                   && (w.at(1) == QLatin1String("read") || w.at(1) == QLatin1String("write")) && num(2, &a) > 0 && a
+                   && num(2, &a) < 128) {
+            proxy.setRefusal(w.at(1) == QLatin1String("read") ? 3 : 16, quint8(num(2, &a)));
+            say(QStringLiteral("refuse %1 %2").arg(w.at(1)).arg(num(2, &a)));
+        } else if ((cmd == QLatin1String("hangup") || cmd == QLatin1String("reset") || cmd == QLatin1String("badheader"))
+                   && onOff) {
+            if (cmd == QLatin1String("hangup"))
+                proxy.setHangUp(on);
+            else if (cmd == QLatin1String("reset"))
+                proxy.setReset(on);
+            else
+                proxy.setBrokenHeader(on);
+            say(cmd + QLatin1Char(' ') + w.at(1));
         } else if (cmd == QLatin1String("auto") && onOff) {
             sim.setAuto(on);
             say(QStringLiteral("auto ") + w.at(1));

@@ -2,15 +2,17 @@
 
 #include <QHash>
 #include <QProcess>
+#include <QStringList>
 #include <QTest>
 
-// One child process spoken to line by line (the station driver, the PLC simulator, an X server): its
-// standard output is kept as lines, and a test waits for the line it expects.
-struct Peer
+// One child process of an end-to-end test (the station driver or the simulator), spoken to line by line
+// on its stdin and read line by line from its stdout.
+struct ProcessPeer
 {
     QProcess process;
     QStringList lines;
-    qsizetype seen = 0;
+    qsizetype seen = 0;      // answers: waitFor reads on from here
+    qsizetype eventSeen = 0; // events: waitForEvent reads on from here, independently of the answers
     QByteArray pending;
 
     void start(const QString &program, const QStringList &args, const QProcessEnvironment &env)
@@ -29,18 +31,19 @@ struct Peer
     }
     void send(const QString &line) { process.write(line.toUtf8() + '\n'); }
     // The next line from here on that starts with prefix; empty when none came in time.
-    QString waitFor(const QString &prefix, int timeoutMs = 15000)
+    QString waitFor(const QString &prefix, int timeoutMs = 15000) { return next(seen, prefix, timeoutMs); }
+    // The same for event lines, with a cursor of its own: answers read in between do not skip events.
+    QString waitForEvent(const QString &prefix, int timeoutMs = 15000) { return next(eventSeen, prefix, timeoutMs); }
+    // Events before this call are not looked at any more.
+    void skipEvents() { eventSeen = lines.size(); }
+    // The lines so far that start with prefix.
+    QStringList all(const QString &prefix) const
     {
-        QString found;
-        (void)QTest::qWaitFor([&] {
-            for (; seen < lines.size(); ++seen)
-                if (lines.at(seen).startsWith(prefix)) {
-                    found = lines.at(seen++);
-                    return true;
-                }
-            return process.state() == QProcess::NotRunning;
-        }, timeoutMs);
-        return found;
+        QStringList out;
+        for (const QString &line : lines)
+            if (line.startsWith(prefix))
+                out << line;
+        return out;
     }
     // The answer lines of one "state" command, by their first word.
     QHash<QString, QString> state()
@@ -60,5 +63,20 @@ struct Peer
             process.kill();
             process.waitForFinished(5000);
         }
+    }
+
+private:
+    QString next(qsizetype &cursor, const QString &prefix, int timeoutMs)
+    {
+        QString found;
+        (void)QTest::qWaitFor([&] {
+            for (; cursor < lines.size(); ++cursor)
+                if (lines.at(cursor).startsWith(prefix)) {
+                    found = lines.at(cursor++);
+                    return true;
+                }
+            return process.state() == QProcess::NotRunning;
+        }, timeoutMs);
+        return found;
     }
 };
