@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         ok = ok && data.OpenTable(table, &error) && table->isActive();
     ok = ok && data.Rangsor1T->open() && data.Rangsor2T->open() && fill(data);
     Archiver archiver(&data, nullptr);
-    ok = ok && archiver.archive(QStringLiteral("Tavaszi Csúszdakupa"), QString(), &error);
+    ok = ok && archiver.archive(QStringLiteral("Tavaszi Lejtőkupa"), QString(), &error);
     ResultsBuilder builder;
     ok = ok && ResultsBuilder::archived(data, &builder, &error);
     if (!ok) {

@@ -10,15 +10,15 @@ namespace ReportTexts {
 inline const QString LiveRace = QStringLiteral("Aktuális verseny");
 
 // The lists the preview offers; each is also the title printed in the list's header.
-inline const QString KindRed = QStringLiteral("Piros csúszda rangsora");
-inline const QString KindYellow = QStringLiteral("Sárga csúszda rangsora");
-inline const QString KindBoth = QStringLiteral("Mindkét csúszda rangsora");
+inline const QString KindRed = QStringLiteral("Piros lejtő rangsora");
+inline const QString KindYellow = QStringLiteral("Sárga lejtő rangsora");
+inline const QString KindBoth = QStringLiteral("Mindkét lejtő rangsora");
 inline const QString KindRuns = QStringLiteral("A nap összes csúszása");
 inline const QString KindCertificates = QStringLiteral("Oklevelek (1–3. helyezettek)");
 
 // Sections of a list that holds both slides.
-inline const QString SectionRed = QStringLiteral("Piros csúszda");
-inline const QString SectionYellow = QStringLiteral("Sárga csúszda");
+inline const QString SectionRed = QStringLiteral("Piros lejtő");
+inline const QString SectionYellow = QStringLiteral("Sárga lejtő");
 
 // Column titles (also the CSV's header row).
 inline const QString ColumnPlace = QStringLiteral("Helyezés");
@@ -26,7 +26,7 @@ inline const QString ColumnStartNumber = QStringLiteral("Rajtszám");
 inline const QString ColumnName = QStringLiteral("Név");
 inline const QString ColumnBestTime = QStringLiteral("Legjobb idő");
 inline const QString ColumnRuns = QStringLiteral("Csúszások");
-inline const QString ColumnSlide = QStringLiteral("Csúszda");
+inline const QString ColumnSlide = QStringLiteral("Lejtő");
 inline const QString ColumnAt = QStringLiteral("Időpont");
 inline const QString ColumnTime = QStringLiteral("Idő");
 

@@ -60,11 +60,11 @@ void TestCertificateDocument::onePagePerPlacedParticipant()
         int place;
         QString slide;
         QString time;
-    } expected[] = {{names.at(0), 1, QStringLiteral("Piros csúszda"), QStringLiteral("10:000")},
-                    {names.at(1), 2, QStringLiteral("Piros csúszda"), QStringLiteral("11:000")},
-                    {names.at(2), 3, QStringLiteral("Piros csúszda"), QStringLiteral("12:000")},
-                    {names.at(4), 1, QStringLiteral("Sárga csúszda"), QStringLiteral("19:990")},
-                    {names.at(3), 2, QStringLiteral("Sárga csúszda"), QStringLiteral("1:05:430")}};
+    } expected[] = {{names.at(0), 1, QStringLiteral("Piros lejtő"), QStringLiteral("10:000")},
+                    {names.at(1), 2, QStringLiteral("Piros lejtő"), QStringLiteral("11:000")},
+                    {names.at(2), 3, QStringLiteral("Piros lejtő"), QStringLiteral("12:000")},
+                    {names.at(4), 1, QStringLiteral("Sárga lejtő"), QStringLiteral("19:990")},
+                    {names.at(3), 2, QStringLiteral("Sárga lejtő"), QStringLiteral("1:05:430")}};
     const QStringList pages = pdf.pages(PdfFile::Mode::Raw);
     QCOMPARE(pages.size(), 5);
     const QDate raceDay = db.data.VersenyT->value(QStringLiteral("Időpont")).toDateTime().date();

@@ -34,10 +34,10 @@ void TestCsvExport::smallRaceReadBack_data()
                          << QStringList{ranking, "1;1;Kiss Éva;12:340;2", "2;2;Őrsi Ödön;12:340;1", "3;3;Tűzoltó Ágnes;1:01:230;1"};
     QTest::newRow("yellow, no runs") << int(Kind::Yellow) << QStringList{ranking};
     QTest::newRow("both") << int(Kind::Both)
-                          << QStringList{QStringLiteral("Csúszda;") + ranking, "piros;1;1;Kiss Éva;12:340;2",
+                          << QStringList{QStringLiteral("Lejtő;") + ranking, "piros;1;1;Kiss Éva;12:340;2",
                                          "piros;2;2;Őrsi Ödön;12:340;1", "piros;3;3;Tűzoltó Ágnes;1:01:230;1"};
     QTest::newRow("all runs") << int(Kind::Runs)
-                              << QStringList{"Időpont;Csúszda;Rajtszám;Név;Idő", "10:00:01;piros;1;Kiss Éva;12:340",
+                              << QStringList{"Időpont;Lejtő;Rajtszám;Név;Idő", "10:00:01;piros;1;Kiss Éva;12:340",
                                              "10:00:02;piros;2;Őrsi Ödön;12:340", "10:00:03;piros;3;Tűzoltó Ágnes;1:01:230",
                                              "10:00:04;piros;1;Kiss Éva;13:000"};
 }
@@ -98,7 +98,7 @@ void TestCsvExport::fieldsASpreadsheetWouldMisread()
     QFETCH(QString, line);
 
     ResultsModel::Content content;
-    content.title = QStringLiteral("Piros csúszda rangsora");
+    content.title = QStringLiteral("Piros lejtő rangsora");
     content.columns = {Column::Place, Column::StartNumber, Column::Name, Column::BestTime};
     content.rows = {{QStringLiteral("1"), startNumber, name, QStringLiteral("12:340")}};
     const ResultsModel model(content);

@@ -40,7 +40,7 @@ QStringList rankingRows(const QString &page)
 ResultsModel longList(int participants)
 {
     ResultsModel::Content content;
-    content.title = QStringLiteral("Piros csúszda rangsora");
+    content.title = QStringLiteral("Piros lejtő rangsora");
     content.raceName = QStringLiteral("Őszi Kupa");
     content.raceDate = RaceDay;
     content.columns = {Column::Place, Column::StartNumber, Column::Name, Column::BestTime, Column::Runs};
@@ -107,14 +107,14 @@ void TestListDocument::everyParticipantInOrderWithPlaces()
 
     // The red slide's heading above its rows, the yellow one's with nothing under it.
     const QString text = pages.first();
-    const qsizetype red = text.indexOf(QStringLiteral("Piros csúszda\n"));
-    const qsizetype yellow = text.indexOf(QStringLiteral("Sárga csúszda\n"));
+    const qsizetype red = text.indexOf(QStringLiteral("Piros lejtő\n"));
+    const qsizetype yellow = text.indexOf(QStringLiteral("Sárga lejtő\n"));
     QVERIFY(red >= 0 && yellow > red);
     QVERIFY(text.indexOf(QStringLiteral("Kiss Éva")) > red && text.indexOf(QStringLiteral("Kiss Éva")) < yellow);
     QVERIFY(text.mid(yellow).contains(QStringLiteral("Nincs eredmény.")));
     QVERIFY(!text.contains(QStringLiteral("Úszó Űrhajós")));
     // On paper the heading names the slide: no slide column.
-    QVERIFY(!text.contains(QStringLiteral("Csúszda ")));
+    QVERIFY(!text.contains(QStringLiteral("Lejtő ")));
 
     // The station's face, embedded.
     const QStringList fonts = pdf.fonts();
@@ -135,11 +135,11 @@ void TestListDocument::headerAndPageNumbersOnEveryPage()
     QVERIFY(pages.size() > 2);
     QCOMPARE(pdf.pageCount(), pages.size());
     QVERIFY(pdf.info(QStringLiteral("Page size")).contains(QStringLiteral("(A4)")));
-    QCOMPARE(pdf.info(QStringLiteral("Title")), QStringLiteral("Piros csúszda rangsora – Őszi Kupa"));
+    QCOMPARE(pdf.info(QStringLiteral("Title")), QStringLiteral("Piros lejtő rangsora – Őszi Kupa"));
     for (int p = 0; p < pages.size(); ++p) {
         const QString &page = pages.at(p);
         QVERIFY2(page.contains(QStringLiteral("Őszi Kupa")), qPrintable(QString::number(p)));
-        QVERIFY(page.contains(QStringLiteral("Piros csúszda rangsora")));
+        QVERIFY(page.contains(QStringLiteral("Piros lejtő rangsora")));
         QVERIFY(page.contains(QStringLiteral("2026. június 1.")));
         QVERIFY(page.contains(QStringLiteral("Helyezés Rajtszám Név Legjobb idő Csúszások")));
         QVERIFY2(page.contains(QRegularExpression(QStringLiteral("\\n\\s*%1 / %2\\s*$").arg(p + 1).arg(pages.size()))),

@@ -64,16 +64,16 @@ void TestResultsBuilder::liveLists_data()
 
     const QStringList ranking{"Helyezés", "Rajtszám", "Név", "Legjobb idő", "Csúszások"};
     const QStringList red{"1|1|Kiss Éva|12:340|2", "2|2|Őrsi Ödön|12:340|1", "3|3|Tűzoltó Ágnes|1:01:230|1"};
-    QTest::newRow("red") << int(Kind::Red) << "Piros csúszda rangsora" << ranking << QStringList{QString()} << red;
-    QTest::newRow("yellow, empty") << int(Kind::Yellow) << "Sárga csúszda rangsora" << ranking << QStringList{QString()}
+    QTest::newRow("red") << int(Kind::Red) << "Piros lejtő rangsora" << ranking << QStringList{QString()} << red;
+    QTest::newRow("yellow, empty") << int(Kind::Yellow) << "Sárga lejtő rangsora" << ranking << QStringList{QString()}
                                    << QStringList();
     QStringList both;
     for (const QString &row : red)
         both << QStringLiteral("piros|") + row;
-    QTest::newRow("both") << int(Kind::Both) << "Mindkét csúszda rangsora" << (QStringList{"Csúszda"} + ranking)
-                          << QStringList{"Piros csúszda", "Sárga csúszda"} << both;
+    QTest::newRow("both") << int(Kind::Both) << "Mindkét lejtő rangsora" << (QStringList{"Lejtő"} + ranking)
+                          << QStringList{"Piros lejtő", "Sárga lejtő"} << both;
     QTest::newRow("runs") << int(Kind::Runs) << "A nap összes csúszása"
-                          << QStringList{"Időpont", "Csúszda", "Rajtszám", "Név", "Idő"} << QStringList{QString()}
+                          << QStringList{"Időpont", "Lejtő", "Rajtszám", "Név", "Idő"} << QStringList{QString()}
                           << QStringList{"10:00:01|piros|1|Kiss Éva|12:340", "10:00:02|piros|2|Őrsi Ödön|12:340",
                                          "10:00:03|piros|3|Tűzoltó Ágnes|1:01:230", "10:00:04|piros|1|Kiss Éva|13:000"};
 }
@@ -159,7 +159,7 @@ void TestResultsBuilder::archivedRaceKeepsItsPlaces()
     QCOMPARE(builder.kinds(), (QList<Kind>{Kind::Red, Kind::Yellow, Kind::Both}));
     const auto both = builder.build(Kind::Both);
     QAbstractItemModelTester tester(both.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(headers(*both), (QStringList{"Csúszda", "Helyezés", "Rajtszám", "Név", "Legjobb idő"}));
+    QCOMPARE(headers(*both), (QStringList{"Lejtő", "Helyezés", "Rajtszám", "Név", "Legjobb idő"}));
     const QString first = red.at(0), second = red.at(1);
     const auto number = [](const QString &name) { return name == QStringLiteral("Kiss Éva") ? QStringLiteral("1") : QStringLiteral("2"); };
     QCOMPARE(rows(*both), (QStringList{QStringLiteral("piros|1|") + number(first) + QLatin1Char('|') + first + QStringLiteral("|12:340"),

@@ -205,10 +205,10 @@ void TestResultsLists::listPreviewsTheLiveRace()
     QCOMPARE(seen.parent, m_form.get());
     QCOMPARE(seen.raceName, QStringLiteral("Aktuális verseny"));
     QCOMPARE(seen.raceDate, Now.date());
-    QCOMPARE(seen.offered, (QStringList{"Piros csúszda rangsora", "Sárga csúszda rangsora", "Mindkét csúszda rangsora",
+    QCOMPARE(seen.offered, (QStringList{"Piros lejtő rangsora", "Sárga lejtő rangsora", "Mindkét lejtő rangsora",
                                         "A nap összes csúszása"}));
     QCOMPARE(seen.pages, 1);
-    QCOMPARE(csvLines(csv), (QStringList{"Csúszda;Helyezés;Rajtszám;Név;Legjobb idő;Csúszások",
+    QCOMPARE(csvLines(csv), (QStringList{"Lejtő;Helyezés;Rajtszám;Név;Legjobb idő;Csúszások",
                                          "piros;1;2;Őrsi Ödön;11:990;1", "piros;2;1;Kiss Éva;12:340;1",
                                          "piros;3;3;Tűzoltó Ágnes;1:01:230;1", "sárga;1;2;Őrsi Ödön;15:000;1"}));
     // The lists only read: the station's data and cycle are as they were.
@@ -238,15 +238,15 @@ void TestResultsLists::archiveListOffersTheCertificates()
     QTest::mouseClick(m_form->ArchiveListButton, Qt::LeftButton);
 
     QCOMPARE(seen.title, QStringLiteral("Nyomtatási kép – Nyári Kupa"));
-    QCOMPARE(seen.offered, (QStringList{"Piros csúszda rangsora", "Sárga csúszda rangsora", "Mindkét csúszda rangsora",
+    QCOMPARE(seen.offered, (QStringList{"Piros lejtő rangsora", "Sárga lejtő rangsora", "Mindkét lejtő rangsora",
                                         "Oklevelek (1–3. helyezettek)"}));
     // Three placed on the red slide, one on the yellow.
     QCOMPARE(seen.pages, 4);
     const PdfFile certificates(pdf);
     QCOMPARE(certificates.pageCount(), 4);
     const QStringList texts = certificates.pages(PdfFile::Mode::Raw);
-    QVERIFY(texts.at(0).contains(QStringLiteral("Őrsi Ödön\n1. helyezés\nPiros csúszda\nIdő: 11:990")));
-    QVERIFY(texts.at(3).contains(QStringLiteral("Őrsi Ödön\n1. helyezés\nSárga csúszda\nIdő: 15:000")));
+    QVERIFY(texts.at(0).contains(QStringLiteral("Őrsi Ödön\n1. helyezés\nPiros lejtő\nIdő: 11:990")));
+    QVERIFY(texts.at(3).contains(QStringLiteral("Őrsi Ödön\n1. helyezés\nSárga lejtő\nIdő: 15:000")));
     QVERIFY(texts.at(2).contains(QStringLiteral("Nyári Kupa")));
     QVERIFY(texts.at(2).contains(QStringLiteral("2026. június 1.")));
 }

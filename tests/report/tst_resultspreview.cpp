@@ -114,7 +114,7 @@ void TestResultsPreview::offersTheListsInHungarian()
     QStringList offered;
     for (int i = 0; i < m_preview->ListKind->count(); ++i)
         offered << m_preview->ListKind->itemText(i);
-    QCOMPARE(offered, (QStringList{"Piros csúszda rangsora", "Sárga csúszda rangsora", "Mindkét csúszda rangsora",
+    QCOMPARE(offered, (QStringList{"Piros lejtő rangsora", "Sárga lejtő rangsora", "Mindkét lejtő rangsora",
                                    "A nap összes csúszása", "Oklevelek (1–3. helyezettek)"}));
 
     // What the tool bar shows: the toolkit's page buttons in Hungarian, the orientation and page
@@ -138,7 +138,7 @@ void TestResultsPreview::offersTheListsInHungarian()
 void TestResultsPreview::drawsTheChosenList()
 {
     open();
-    QCOMPARE(m_preview->currentModel().title(), QStringLiteral("Piros csúszda rangsora"));
+    QCOMPARE(m_preview->currentModel().title(), QStringLiteral("Piros lejtő rangsora"));
     QCOMPARE(m_preview->previewWidget()->pageCount(), 1);
     QCOMPARE(m_preview->printer()->pageLayout().orientation(), QPageLayout::Portrait);
 
@@ -161,7 +161,7 @@ void TestResultsPreview::savesPdfAndCsv()
     open();
     QSignalSpy saved(m_preview.get(), &ResultsPreview::saved);
     // The operator takes the suggested name for the PDF, and types one without ".csv" for the CSV.
-    const QString pdfPath = m_db->dir.filePath(QStringLiteral("Aktuális verseny - Piros csúszda rangsora.pdf"));
+    const QString pdfPath = m_db->dir.filePath(QStringLiteral("Aktuális verseny - Piros lejtő rangsora.pdf"));
     const QString csvPath = m_db->dir.filePath(QStringLiteral("eredmeny"));
     m_dialogs->answerSaveFileName(pdfPath);
     click(m_preview->SavePdfAction);
@@ -174,7 +174,7 @@ void TestResultsPreview::savesPdfAndCsv()
     QCOMPARE(m_dialogs->calls().at(0).text, pdfPath);
     QCOMPARE(m_dialogs->calls().at(1).title, QStringLiteral("Mentés CSV-be"));
     QCOMPARE(m_dialogs->calls().at(1).text,
-             m_db->dir.filePath(QStringLiteral("Aktuális verseny - Piros csúszda rangsora.csv")));
+             m_db->dir.filePath(QStringLiteral("Aktuális verseny - Piros lejtő rangsora.csv")));
     QCOMPARE(saved.size(), 2);
     QCOMPARE(saved.at(1).at(0).toString(), csvPath + QStringLiteral(".csv"));
 
