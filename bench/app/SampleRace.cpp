@@ -1,13 +1,48 @@
 #include "SampleRace.h"
 
+#include "AppPaths.h"
 #include "Clock.h"
 #include "RaceTime.h"
 #include "StationData.h"
 #include "Texts.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace SampleRace {
+
+QString openNewDatabase(StationData *data, const QString &folder)
+{
+    AppPaths::overrideForTests(folder);
+    data->Connection->setConnectionString(Texts::connectionString(QDir(folder).filePath(QStringLiteral("Lejtra.mdb"))));
+    QString error;
+    if (!data->Connection->createDatabase(&error) || !data->Connection->open(&error))
+        return error;
+    // Provisioning logs its own failures and goes on: a table left closed is a failure here.
+    for (TableDataSet *table : data->tables())
+        if (!data->OpenTable(table, &error) || !table->isActive())
+            return table->name() + QStringLiteral(": ") + (error.isEmpty() ? table->lastError() : error);
+    for (DataSet *ranking : {data->Rangsor1T, data->Rangsor2T})
+        if (!ranking->open())
+            return ranking->name() + QStringLiteral(": ") + ranking->lastError();
+    for (MemDataSet *record : {data->Mem1T, data->Mem2T})
+        if (!record->open() || !record->append() || !record->post())
+            return record->name() + QStringLiteral(": ") + record->lastError();
+    return QString();
+}
+
+QString addParticipants(StationData *data, int count, QList<int> *ids)
+{
+    DataSet *p = data->CsuszokT;
+    for (int i = 1; i <= count; ++i) {
+        if (!p->append() || !p->setValue(QStringLiteral("Rajtszám"), i)
+            || !p->setValue(QStringLiteral("Név"), QStringLiteral("Versenyző %1").arg(i)) || !p->post())
+            return p->lastError();
+        if (ids)
+            ids->append(p->value(QStringLiteral("CsuszoID")).toInt());
+    }
+    return QString();
+}
 
 bool fill(StationData *d, int participants, int runs)
 {

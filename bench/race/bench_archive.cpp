@@ -4,9 +4,9 @@
 //
 //   bench_archive [participants=500] [runs=10000] [repetitions=5]
 
-#include "AppPaths.h"
 #include "Archiver.h"
 #include "RaceTime.h"
+#include "SampleRace.h"
 #include "StationData.h"
 #include "Texts.h"
 
@@ -32,18 +32,11 @@ bool runOnce(int participants, int runs, quint32 seed, double *setupMs, double *
     QTemporaryDir dir;
     if (!dir.isValid())
         return fail(QStringLiteral("temporary folder"), dir.errorString());
-    AppPaths::overrideForTests(dir.path());
     StationData data;
     data.errorLog.setShower([](const QString &text) { std::fprintf(stderr, "log: %s\n", qPrintable(text)); });
-    data.Connection->setConnectionString(Texts::connectionString(dir.filePath(QStringLiteral("Lejtra.mdb"))));
-    QString error;
-    if (!data.Connection->createDatabase(&error) || !data.Connection->open(&error))
-        return fail(QStringLiteral("database"), error);
-    for (TableDataSet *table : data.tables())
-        if (!data.OpenTable(table, &error) || !table->isActive())
-            return fail(table->name(), error.isEmpty() ? table->lastError() : error);
-    if (!data.Rangsor1T->open() || !data.Rangsor2T->open())
-        return fail(QStringLiteral("rankings"), data.Rangsor1T->lastError() + data.Rangsor2T->lastError());
+    QString error = SampleRace::openNewDatabase(&data, dir.path());
+    if (!error.isEmpty())
+        return fail(QStringLiteral("new database"), error);
 
     QElapsedTimer timer;
     timer.start();
@@ -51,12 +44,9 @@ bool runOnce(int participants, int runs, quint32 seed, double *setupMs, double *
     // the disk, not archiving.
     if (!data.Connection->begin(&error))
         return fail(QStringLiteral("begin"), error);
-    for (int i = 1; i <= participants; ++i) {
-        DataSet *t = data.CsuszokT;
-        if (!t->append() || !t->setValue(QStringLiteral("Rajtszám"), i)
-            || !t->setValue(QStringLiteral("Név"), QStringLiteral("Versenyző %1").arg(i)) || !t->post())
-            return fail(QStringLiteral("participant"), t->lastError());
-    }
+    error = SampleRace::addParticipants(&data, participants);
+    if (!error.isEmpty())
+        return fail(QStringLiteral("participant"), error);
     QRandomGenerator random(seed);
     const QDateTime start(QDate(2026, 6, 1), QTime(9, 0));
     for (int r = 0; r < runs; ++r) {

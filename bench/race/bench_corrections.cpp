@@ -3,11 +3,9 @@
 // then the runs, both rankings and the corrections read again so that every grid and the scoreboard
 // show it. Reassigning, voiding and restoring, 20 of each; prints the figures.
 
-#include "AppPaths.h"
 #include "Corrections.h"
 #include "SampleRace.h"
 #include "StationData.h"
-#include "Texts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,21 +47,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    AppPaths::overrideForTests(dir.path());
     StationData data;
     data.errorLog.setShower([](const QString &m) { out << "log: " << m << Qt::endl; });
-    data.Connection->setConnectionString(Texts::connectionString(dir.filePath(QStringLiteral("Lejtra.mdb"))));
-    QString error;
-    if (!data.Connection->createDatabase(&error) || !data.Connection->open(&error))
+    QString error = SampleRace::openNewDatabase(&data, dir.path());
+    if (!error.isEmpty())
         return fail(error) ? 0 : 1;
-    for (TableDataSet *t : data.tables())
-        if (!data.OpenTable(t, &error))
-            return fail(error) ? 0 : 1;
-    if (!data.Rangsor1T->open() || !data.Rangsor2T->open())
-        return 1;
-    for (MemDataSet *m : {data.Mem1T, data.Mem2T})
-        if (!m->open() || !m->append() || !m->post())
-            return 1;
     if (!SampleRace::fill(&data, 500, 10000))
         return fail(QStringLiteral("sample race")) ? 0 : 1;
 

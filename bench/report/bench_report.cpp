@@ -4,12 +4,12 @@
 //
 //   bench_report [participants=500] [runs=10000] [repetitions=5]
 
-#include "AppPaths.h"
 #include "CsvExport.h"
 #include "ListDocument.h"
 #include "RaceTime.h"
 #include "ResultsBuilder.h"
 #include "ResultsModel.h"
+#include "SampleRace.h"
 #include "StationData.h"
 #include "StationFont.h"
 #include "Texts.h"
@@ -98,17 +98,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return fail(QStringLiteral("temporary folder"), dir.errorString()) ? 0 : 1;
-    AppPaths::overrideForTests(dir.path());
     StationData data;
     data.errorLog.setShower([](const QString &text) { std::fprintf(stderr, "log: %s\n", qPrintable(text)); });
-    data.Connection->setConnectionString(Texts::connectionString(dir.filePath(QStringLiteral("Lejtra.mdb"))));
-    QString error;
-    if (!data.Connection->createDatabase(&error) || !data.Connection->open(&error))
-        return fail(QStringLiteral("database"), error) ? 0 : 1;
-    for (TableDataSet *table : data.tables())
-        if (!data.OpenTable(table, &error) || !table->isActive())
-            return fail(table->name(), error) ? 0 : 1;
-    if (!data.Rangsor1T->open() || !data.Rangsor2T->open() || !fill(data, participants, runs))
+    if (const QString error = SampleRace::openNewDatabase(&data, dir.path()); !error.isEmpty())
+        return fail(QStringLiteral("new database"), error) ? 0 : 1;
+    if (!fill(data, participants, runs))
         return 1;
 
     std::printf("results lists: %d participants, %d runs, median of %d\n", participants, runs, repetitions);

@@ -5,13 +5,13 @@
 //
 // Writes results-list.png and certificate.png. Runs headless; the race lives in a temporary folder.
 
-#include "AppPaths.h"
 #include "Archiver.h"
 #include "CertificateDocument.h"
 #include "ListDocument.h"
 #include "RaceTime.h"
 #include "ResultsBuilder.h"
 #include "ResultsModel.h"
+#include "SampleRace.h"
 #include "StationData.h"
 #include "StationFont.h"
 #include "Texts.h"
@@ -87,14 +87,9 @@ int main(int argc, char **argv)
         out << "cannot prepare the folders\n";
         return 1;
     }
-    AppPaths::overrideForTests(dir.path());
     StationData data;
-    data.Connection->setConnectionString(Texts::connectionString(dir.filePath(QStringLiteral("Lejtra.mdb"))));
-    QString error;
-    bool ok = data.Connection->createDatabase(&error) && data.Connection->open(&error);
-    for (TableDataSet *table : data.tables())
-        ok = ok && data.OpenTable(table, &error) && table->isActive();
-    ok = ok && data.Rangsor1T->open() && data.Rangsor2T->open() && fill(data);
+    QString error = SampleRace::openNewDatabase(&data, dir.path());
+    bool ok = error.isEmpty() && fill(data);
     Archiver archiver(&data, nullptr);
     ok = ok && archiver.archive(QStringLiteral("Tavaszi Lejtőkupa"), QString(), &error);
     ResultsBuilder builder;

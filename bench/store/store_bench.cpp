@@ -4,6 +4,7 @@
 
 #include "AppPaths.h"
 #include "RaceTime.h"
+#include "SampleRace.h"
 #include "StationData.h"
 #include "Texts.h"
 
@@ -69,11 +70,9 @@ int main(int argc, char **argv)
         // Create the tables and the rows once, outside the timed part.
         StationData setup;
         setup.errorLog.setShower([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
-        setup.Connection->setConnectionString(Texts::connectionString(path));
-        if (!setup.Connection->createDatabase(&error) || !setup.Connection->open(&error))
+        error = SampleRace::openNewDatabase(&setup, dir.path());
+        if (!error.isEmpty())
             return std::fprintf(stderr, "%s\n", qPrintable(error)), 1;
-        for (TableDataSet *t : setup.tables())
-            setup.OpenTable(t, &error);
         if (!fill(*setup.Connection, 500, 10000, &error))
             return std::fprintf(stderr, "%s\n", qPrintable(error)), 1;
     }

@@ -6,7 +6,6 @@
 //      exchanging every tick, for a few seconds without copies and then with copies back to back: the
 //      longest tick, and the longest gap between two ticks (a blocked event loop would show there).
 
-#include "AppPaths.h"
 #include "Backups.h"
 #include "Clock.h"
 #include "LaneCycle.h"
@@ -74,20 +73,9 @@ struct Station
 
     bool setUp()
     {
-        AppPaths::overrideForTests(dir.path());
         data.errorLog.setShower([](const QString &m) { out << "log: " << m << Qt::endl; });
-        data.Connection->setConnectionString(Texts::connectionString(dir.filePath(QStringLiteral("Lejtra.mdb"))));
-        QString error;
-        if (!data.Connection->createDatabase(&error) || !data.Connection->open(&error))
+        if (const QString error = SampleRace::openNewDatabase(&data, dir.path()); !error.isEmpty())
             return fail(error);
-        for (TableDataSet *t : data.tables())
-            if (!data.OpenTable(t, &error))
-                return fail(error);
-        if (!data.Rangsor1T->open() || !data.Rangsor2T->open())
-            return fail(QStringLiteral("rankings"));
-        for (MemDataSet *m : {data.Mem1T, data.Mem2T})
-            if (!m->open() || !m->append() || !m->post())
-                return fail(m->lastError());
         if (!SampleRace::fill(&data, 500, 10000))
             return fail(QStringLiteral("sample race"));
         QObject::connect(&backups, &Backups::memoLine, [](const QString &line) { out << "memo: " << line << Qt::endl; });

@@ -19,6 +19,7 @@
 #include "RaceTime.h"
 #include "RegisterMirror.h"
 #include "RunRecorder.h"
+#include "SampleRace.h"
 #include "StationData.h"
 #include "TVFrm.h"
 #include "Texts.h"
@@ -130,22 +131,12 @@ struct Bench
 
     bool setUp(int runs)
     {
-        AppPaths::overrideForTests(dir.path());
         data.errorLog.setShower([](const QString &m) { out << "log: " << m << Qt::endl; });
-        data.Connection->setConnectionString(Texts::connectionString(dir.filePath(QStringLiteral("Lejtra.mdb"))));
-        QString error;
-        if (!data.Connection->createDatabase(&error) || !data.Connection->open(&error))
+        QString error = SampleRace::openNewDatabase(&data, dir.path());
+        if (error.isEmpty())
+            error = SampleRace::addParticipants(&data, 200, &participants);
+        if (!error.isEmpty())
             return fail(error);
-        for (TableDataSet *t : data.tables())
-            if (!data.OpenTable(t, &error))
-                return fail(error);
-        for (int i = 1; i <= 200; ++i) {
-            DataSet *p = data.CsuszokT;
-            if (!p->append() || !p->setValue(QStringLiteral("Rajtszám"), i)
-                || !p->setValue(QStringLiteral("Név"), QStringLiteral("Versenyző %1").arg(i)) || !p->post())
-                return fail(p->lastError());
-            participants << p->value(QStringLiteral("CsuszoID")).toInt();
-        }
         // The day so far, in one transaction.
         if (!data.Connection->begin(&error))
             return fail(error);
@@ -161,11 +152,8 @@ struct Bench
         }
         if (!data.Connection->commit(&error))
             return fail(error);
-        if (!data.CsuszasT->requery() || !data.Rangsor1T->open() || !data.Rangsor2T->open())
+        if (!data.CsuszasT->requery() || !data.Rangsor1T->requery() || !data.Rangsor2T->requery())
             return fail(QStringLiteral("requery"));
-        for (MemDataSet *m : {data.Mem1T, data.Mem2T})
-            if (!m->open() || !m->append() || !m->post())
-                return fail(m->lastError());
 
         const quint16 port = freePort();
         if (!sim.listen(port))

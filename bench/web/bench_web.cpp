@@ -7,14 +7,13 @@
 //   3. The station's resident memory per connected page.
 // Usage: bench_web [pages=500] [runs=300] [interval ms=100]
 
-#include "AppPaths.h"
 #include "LaneCycle.h"
 #include "LiveState.h"
 #include "PlcLink.h"
 #include "RaceTime.h"
 #include "RegisterMirror.h"
+#include "SampleRace.h"
 #include "StationData.h"
-#include "Texts.h"
 #include "TraModBusTCPClient.h"
 #include "WebServer.h"
 
@@ -81,27 +80,12 @@ struct Station
 
     bool setUp()
     {
-        AppPaths::overrideForTests(dir.path());
         data.errorLog.setShower([](const QString &m) { out << "log: " << m << Qt::endl; });
-        data.Connection->setConnectionString(Texts::connectionString(dir.filePath(QStringLiteral("Lejtra.mdb"))));
-        QString error;
-        if (!data.Connection->createDatabase(&error) || !data.Connection->open(&error))
+        QString error = SampleRace::openNewDatabase(&data, dir.path());
+        if (error.isEmpty())
+            error = SampleRace::addParticipants(&data, 200, &participants);
+        if (!error.isEmpty())
             return fail(error);
-        for (TableDataSet *t : data.tables())
-            if (!data.OpenTable(t, &error))
-                return fail(error);
-        for (int i = 1; i <= 200; ++i) {
-            DataSet *p = data.CsuszokT;
-            if (!p->append() || !p->setValue(QStringLiteral("Rajtszám"), i)
-                || !p->setValue(QStringLiteral("Név"), QStringLiteral("Versenyző %1").arg(i)) || !p->post())
-                return fail(p->lastError());
-            participants << p->value(QStringLiteral("CsuszoID")).toInt();
-        }
-        if (!data.Rangsor1T->open() || !data.Rangsor2T->open())
-            return fail(QStringLiteral("rankings"));
-        for (MemDataSet *m : {data.Mem1T, data.Mem2T})
-            if (!m->open() || !m->append() || !m->post())
-                return fail(m->lastError());
         cycle.VersenyVanBtnClick(true);
         ConnectionGate::Limits limits;
         limits.maxConnections = 1000;

@@ -2,7 +2,6 @@
 // the settings page and restored from there (the replaced database kept, the station's grids showing
 // the restored data at once), and named in the start-up message when the database cannot be opened.
 
-#include "AppPaths.h"
 #include "BackupPanel.h"
 #include "Backups.h"
 #include "ArchivFrm.h"
@@ -12,15 +11,14 @@
 #include "DataGrid.h"
 #include "MainFrm.h"
 #include "RaceTime.h"
-#include "ScriptedDialogs.h"
 #include "ShellTexts.h"
+#include "StationHome.h"
 #include "Texts.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -42,26 +40,21 @@ private:
     static int addParticipant(TMainForm &form, int startNumber, const QString &name);
     static bool waitForCopy(TMainForm &form, QSignalSpy &made, int count);
     static void clickItem(QListWidget *list, int row);
-    QString database() const { return m_dir->filePath(QStringLiteral("ADATOK/Lejtra.mdb")); }
+    QString database() const { return m_home->filePath(QStringLiteral("ADATOK/Lejtra.mdb")); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<StationHome> m_home;
     QWidget m_scoreboard;
 };
 
 void TestBackupPanel::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    AppPaths::overrideForTests(m_dir->path());
-    qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_home = std::make_unique<StationHome>();
+    QVERIFY(m_home->isValid());
 }
 
 void TestBackupPanel::cleanup()
 {
-    m_dialogs.reset();
-    m_dir.reset();
+    m_home.reset();
 }
 
 std::unique_ptr<TMainForm> TestBackupPanel::start()
@@ -115,7 +108,7 @@ void TestBackupPanel::copiesFollowArchivingAndCorrections()
     auto *panel = form->findChild<CorrectionsPanel *>();
     QVERIFY(panel);
     QVERIFY(panel->VoidButton->isEnabled()); // the new run is the selected one
-    m_dialogs->answerChoice({true, -1, QString()});
+    m_home->dialogs().answerChoice({true, -1, QString()});
     QTest::mouseClick(panel->VoidButton, Qt::LeftButton);
     QVERIFY(waitForCopy(*form, made, 1));
     QCOMPARE(form->Data->CsuszasT->recordCount(), 0);
@@ -128,7 +121,7 @@ void TestBackupPanel::copiesFollowArchivingAndCorrections()
         f.ToolButton1Click();
         return f.result();
     });
-    m_dialogs->answerQuestion(true);
+    m_home->dialogs().answerQuestion(true);
     QTest::mouseClick(form->ToolButton5, Qt::LeftButton);
     QVERIFY(waitForCopy(*form, made, 2));
     QVERIFY(form->Data->CsuszasT->isEmpty());
@@ -146,7 +139,7 @@ void TestBackupPanel::copiesFollowArchivingAndCorrections()
     Engine::Result races;
     QVERIFY2(copy.open(&error) && copy.query(QStringLiteral("SELECT Verseny FROM Verseny"), {}, &races, &error), qPrintable(error));
     QCOMPARE(races.rows.value(0).value(0).toString(), QStringLiteral("Kupa"));
-    QVERIFY(m_dialogs->unexpected().isEmpty());
+    QVERIFY(m_home->dialogs().unexpected().isEmpty());
 }
 
 void TestBackupPanel::restoreFromTheSettingsPage()
@@ -169,17 +162,17 @@ void TestBackupPanel::restoreFromTheSettingsPage()
     QVERIFY(panel->RestoreButton->isEnabled());
 
     // Declined: nothing happens.
-    m_dialogs->answerQuestion(false);
+    m_home->dialogs().answerQuestion(false);
     QTest::mouseClick(panel->RestoreButton, Qt::LeftButton);
     QCOMPARE(form->Data->CsuszasT->recordCount(), 2);
     QCOMPARE(panel->CopyList->count(), 1);
 
-    m_dialogs->clear();
-    m_dialogs->answerQuestion(true);
+    m_home->dialogs().clear();
+    m_home->dialogs().answerQuestion(true);
     QTest::mouseClick(panel->RestoreButton, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts().size(), 2);
-    QVERIFY2(m_dialogs->texts().at(1).startsWith(ShellTexts::RestoreDone.section(QLatin1Char(':'), 0, 0)),
-             qPrintable(m_dialogs->texts().at(1)));
+    QCOMPARE(m_home->dialogs().texts().size(), 2);
+    QVERIFY2(m_home->dialogs().texts().at(1).startsWith(ShellTexts::RestoreDone.section(QLatin1Char(':'), 0, 0)),
+             qPrintable(m_home->dialogs().texts().at(1)));
     // The station shows the copy's data at once, and goes on ticking.
     QCOMPARE(form->Data->CsuszasT->recordCount(), 1);
     QCOMPARE(form->CsuszasokGrid->model()->rowCount(), 1);
@@ -222,27 +215,28 @@ void TestBackupPanel::unopenableDatabaseNamesTheNewestCopyWhichRestores()
     QFile db(database());
     QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate) && db.write(QByteArray(8192, 'x')) == 8192);
     db.close();
-    m_dialogs->clear();
+    m_home->dialogs().clear();
 
     auto form = start();
     QVERIFY(form->startupDone());
-    const QStringList shown = m_dialogs->texts();
+    const QStringList shown = m_home->dialogs().texts();
     QVERIFY(!shown.isEmpty());
     QVERIFY2(shown.first().startsWith(QStringLiteral("Connection open error: ")), qPrintable(shown.first()));
     QVERIFY2(shown.first().endsWith(ShellTexts::NewestCopy.arg(QDir::toNativeSeparators(newest))), qPrintable(shown.first()));
     QVERIFY(!form->Data->CsuszasT->isActive());
 
     // From the settings page the newest copy takes the damaged file's place; the damaged file is kept.
-    m_dialogs->clear();
+    m_home->dialogs().clear();
     form->Pages->setCurrentWidget(form->TabSheet5);
     auto *panel = form->findChild<BackupPanel *>();
     QTRY_VERIFY(panel->isVisible());
     QCOMPARE(panel->CopyList->count(), 2);
     clickItem(panel->CopyList, 0);
-    m_dialogs->answerQuestion(true);
+    m_home->dialogs().answerQuestion(true);
     QTest::mouseClick(panel->RestoreButton, Qt::LeftButton);
-    QVERIFY2(m_dialogs->texts().size() == 2 && !m_dialogs->texts().at(1).startsWith(ShellTexts::RestoreFailed.left(10)),
-             qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+    const QStringList told = m_home->dialogs().texts();
+    QVERIFY2(told.size() == 2 && !told.at(1).startsWith(ShellTexts::RestoreFailed.left(10)),
+             qPrintable(told.join(QLatin1Char('\n'))));
     QVERIFY(form->Data->CsuszasT->isActive());
     QCOMPARE(form->CsuszasokGrid->model()->rowCount(), 2);
     QCOMPARE(form->CsuszokGrid->model()->rowCount(), 1);

@@ -8,6 +8,7 @@
 // The test types an address into the station, so CTest runs it in a network namespace of its own
 // with the loopback interface alone.
 
+#include "../app/StationHome.h"
 #include "../race/RaceFixture.h"
 
 #include "Backups.h"
@@ -22,7 +23,6 @@
 #include "PlcSim.h"
 #include "RaceTexts.h"
 #include "ScoreText.h"
-#include "ScriptedDialogs.h"
 #include "TVFrm.h"
 #include "TorzsEdt.h"
 
@@ -60,8 +60,7 @@ private:
     static void clickRow(DataGrid *grid, int row);
     void typeInto(QWidget *field, const QString &text);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<StationHome> m_home;
     std::unique_ptr<PlcSim> m_sim;
     std::unique_ptr<TMainForm> m_form;
     std::unique_ptr<TTVForm> m_board;
@@ -70,11 +69,8 @@ private:
 
 void TestRaceDayCorrections::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    AppPaths::overrideForTests(m_dir->path());
-    qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_home = std::make_unique<StationHome>();
+    QVERIFY(m_home->isValid());
 
     // The simulator on a free loopback port; the station finds the port in its settings file.
     quint16 port = 0;
@@ -97,7 +93,7 @@ void TestRaceDayCorrections::init()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QTRY_VERIFY(m_form->startupDone());
-    QVERIFY2(m_dialogs->calls().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+    QVERIFY2(m_home->dialogs().calls().isEmpty(), qPrintable(m_home->dialogs().texts().join(QLatin1Char('\n'))));
 }
 
 void TestRaceDayCorrections::cleanup()
@@ -107,8 +103,7 @@ void TestRaceDayCorrections::cleanup()
     m_board.reset();
     m_form.reset();
     m_sim.reset();
-    m_dialogs.reset();
-    m_dir.reset();
+    m_home.reset();
 }
 
 void TestRaceDayCorrections::typeInto(QWidget *field, const QString &text)
@@ -222,9 +217,10 @@ void TestRaceDayCorrections::raceDayWithCorrections()
     QCOMPARE(m_board->PirosRajtszam->text(), QStringLiteral("1"));
     // Corrected from the runs grid: the run is Béla's.
     clickRow(form.CsuszasokGrid, 0);
-    m_dialogs->answerChoice({true, 0, QStringLiteral("rossz rajtszám")});
+    m_home->dialogs().answerChoice({true, 0, QStringLiteral("rossz rajtszám")});
     QTest::mouseClick(panel->ReassignButton, Qt::LeftButton);
-    QCOMPARE(m_dialogs->choiceRequests().last().items, (QStringList{QStringLiteral("2 Nagy Béla"), QStringLiteral("3 Szabó Cecil")}));
+    QCOMPARE(m_home->dialogs().choiceRequests().last().items,
+             (QStringList{QStringLiteral("2 Nagy Béla"), QStringLiteral("3 Szabó Cecil")}));
     QCOMPARE(rows(m_board->PirosRangsor1), QStringList{QStringLiteral("15:000 2 Nagy Béla")});
     QCOMPARE(rows(form.RxDBGrid1), QStringList{QStringLiteral("15:000 2 Nagy Béla")});
     QCOMPARE(m_board->PirosRajtszam->text(), QStringLiteral("2")); // the slide shows whose time it is
@@ -238,14 +234,14 @@ void TestRaceDayCorrections::raceDayWithCorrections()
     QCOMPARE(rows(m_board->PirosRangsor1), (QStringList{QStringLiteral("14:000 3 Szabó Cecil"), QStringLiteral("15:000 2 Nagy Béla")}));
     QVERIFY(data->CsuszasT->locate(QStringLiteral("CsuszoID"), 3));
     clickRow(form.CsuszasokGrid, data->CsuszasT->recNo());
-    m_dialogs->answerChoice({true, -1, QStringLiteral("megállt félúton")});
+    m_home->dialogs().answerChoice({true, -1, QStringLiteral("megállt félúton")});
     QTest::mouseClick(panel->VoidButton, Qt::LeftButton);
     QCOMPARE(rows(m_board->PirosRangsor1), QStringList{QStringLiteral("15:000 2 Nagy Béla")});
     QCOMPARE(form.CsuszasokGrid->model()->rowCount(), 1);
     QCOMPARE(m_board->PirosIdo->text(), QString()); // the voided time is no longer shown as Cecil's
     clickRow(panel->JavitasokGrid, 0);
     QVERIFY(panel->RestoreButton->isEnabled());
-    m_dialogs->answerChoice({true, -1, QString()});
+    m_home->dialogs().answerChoice({true, -1, QString()});
     QTest::mouseClick(panel->RestoreButton, Qt::LeftButton);
     QCOMPARE(rows(m_board->PirosRangsor1), (QStringList{QStringLiteral("14:000 3 Szabó Cecil"), QStringLiteral("15:000 2 Nagy Béla")}));
     QCOMPARE(m_board->PirosIdo->text(), QStringLiteral("14:000"));
@@ -262,7 +258,7 @@ void TestRaceDayCorrections::raceDayWithCorrections()
     const QList<Corrections::Doubtful> pending = form.RunCorrections->pendingDoubtful();
     QCOMPARE(pending.size(), 1);
     // The video shows she really was that fast: accepted.
-    m_dialogs->answerChoice({true, -1, QString()});
+    m_home->dialogs().answerChoice({true, -1, QString()});
     QTest::mouseClick(notice->acceptButton(pending.first().id), Qt::LeftButton);
     QCOMPARE(rows(m_board->PirosRangsor1), (QStringList{QStringLiteral("02:500 1 Kiss Anna"), QStringLiteral("14:000 3 Szabó Cecil"),
                                                         QStringLiteral("15:000 2 Nagy Béla")}));
@@ -275,8 +271,8 @@ void TestRaceDayCorrections::raceDayWithCorrections()
         actions << data->JavitasokT->textAt(r, data->JavitasokT->fieldIndex(Texts::Corrections::Action));
     QCOMPARE(actions, (QStringList{RaceTexts::ActionAccept, RaceTexts::ActionDoubtful, RaceTexts::ActionRestore,
                                    RaceTexts::ActionVoid, RaceTexts::ActionReassign}));
-    QVERIFY2(m_dialogs->unexpected().isEmpty(), qPrintable(m_dialogs->unexpected().join(QLatin1Char('\n'))));
-    QCOMPARE(m_dialogs->texts().size(), 4); // the four confirmations, no error
+    QVERIFY2(m_home->dialogs().unexpected().isEmpty(), qPrintable(m_home->dialogs().unexpected().join(QLatin1Char('\n'))));
+    QCOMPARE(m_home->dialogs().texts().size(), 4); // the four confirmations, no error
 
     // And the newest copy of the database holds the whole day.
     QTRY_VERIFY_WITH_TIMEOUT(!form.Backup->isBusy(), 20000);

@@ -4,6 +4,7 @@
 // certificates. A failed save is one message and the station goes on as before.
 
 #include "ReportFixture.h"
+#include "../app/StationHome.h"
 
 #include "ArchivFrm.h"
 #include "Archiver.h"
@@ -106,11 +107,9 @@ private:
     void startStation();
     void enterRace();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<StationHome> m_home;
     std::unique_ptr<QWidget> m_scoreboard;
     std::unique_ptr<TMainForm> m_form;
-    QByteArray m_oldConfigHome;
 };
 
 void TestResultsLists::initTestCase()
@@ -126,26 +125,17 @@ void TestResultsLists::cleanupTestCase()
 
 void TestResultsLists::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    AppPaths::overrideForTests(m_dir->path());
-    m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_home = std::make_unique<StationHome>();
+    QVERIFY(m_home->isValid());
 }
 
 void TestResultsLists::cleanup()
 {
     m_form.reset();
     m_scoreboard.reset();
-    QVERIFY2(m_dialogs->unexpected().isEmpty(), qPrintable(m_dialogs->unexpected().join(QLatin1Char('\n'))));
-    QCOMPARE(m_dialogs->pendingAnswers(), 0);
-    m_dialogs.reset();
-    if (m_oldConfigHome.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
-    m_dir.reset();
+    QVERIFY2(m_home->dialogs().unexpected().isEmpty(), qPrintable(m_home->dialogs().unexpected().join(QLatin1Char('\n'))));
+    QCOMPARE(m_home->dialogs().pendingAnswers(), 0);
+    m_home.reset();
 }
 
 void TestResultsLists::startStation()
@@ -157,7 +147,7 @@ void TestResultsLists::startStation()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->FormActivate();
     QVERIFY(m_form->startupDone());
-    QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+    QVERIFY2(m_home->dialogs().texts().isEmpty(), qPrintable(m_home->dialogs().texts().join(QLatin1Char('\n'))));
 }
 
 // Participants as the editor stores them, runs as the cycle stores and ranks them.
@@ -194,13 +184,13 @@ void TestResultsLists::listPreviewsTheLiveRace()
     QVERIFY(button);
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Lista"));
 
-    const QString csv = m_dir->filePath(QStringLiteral("verseny.csv"));
+    const QString csv = m_home->filePath(QStringLiteral("verseny.csv"));
     Opened seen;
     // Both slides on one list, saved as CSV.
-    answerPreview(*m_dialogs, 2, &ResultsPreview::SaveCsvAction, csv, &seen);
+    answerPreview(m_home->dialogs(), 2, &ResultsPreview::SaveCsvAction, csv, &seen);
     QTest::mouseClick(m_form->ToolButton4, Qt::LeftButton);
 
-    QCOMPARE(m_dialogs->calls().first().kind, ScriptedDialogs::Kind::Modal);
+    QCOMPARE(m_home->dialogs().calls().first().kind, ScriptedDialogs::Kind::Modal);
     QCOMPARE(seen.title, QStringLiteral("Nyomtatási kép – Aktuális verseny"));
     QCOMPARE(seen.parent, m_form.get());
     QCOMPARE(seen.raceName, QStringLiteral("Aktuális verseny"));
@@ -225,16 +215,16 @@ void TestResultsLists::archiveListOffersTheCertificates()
         f.ToolButton1Click();
         return f.result();
     });
-    m_dialogs->answerQuestion(true);
+    m_home->dialogs().answerQuestion(true);
     QTest::mouseClick(m_form->ToolButton5, Qt::LeftButton);
-    m_dialogs->clear();
+    m_home->dialogs().clear();
     m_form->Pages->setCurrentWidget(m_form->TabSheet2);
     m_form->VersenyGrid->setCurrentIndex(m_form->VersenyGrid->model()->index(0, 0));
     QVERIFY(m_form->ArchiveListButton->isVisible());
 
-    const QString pdf = m_dir->filePath(QStringLiteral("oklevelek.pdf"));
+    const QString pdf = m_home->filePath(QStringLiteral("oklevelek.pdf"));
     Opened seen;
-    answerPreview(*m_dialogs, -1, &ResultsPreview::SavePdfAction, pdf, &seen);
+    answerPreview(m_home->dialogs(), -1, &ResultsPreview::SavePdfAction, pdf, &seen);
     QTest::mouseClick(m_form->ArchiveListButton, Qt::LeftButton);
 
     QCOMPARE(seen.title, QStringLiteral("Nyomtatási kép – Nyári Kupa"));
@@ -255,29 +245,30 @@ void TestResultsLists::archiveListWithoutARace()
 {
     startStation();
     QTest::mouseClick(m_form->ArchiveListButton, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Nincs kiválasztott archivált verseny.")});
-    QCOMPARE(m_dialogs->calls().first().kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(m_home->dialogs().texts(), QStringList{QStringLiteral("Nincs kiválasztott archivált verseny.")});
+    QCOMPARE(m_home->dialogs().calls().first().kind, ScriptedDialogs::Kind::Message);
 }
 
 void TestResultsLists::failedSaveLeavesTheStationAsItWas()
 {
     startStation();
     enterRace();
-    const QString gone = m_dir->filePath(QStringLiteral("pendrive/lista.pdf"));
+    const QString gone = m_home->filePath(QStringLiteral("pendrive/lista.pdf"));
     Opened seen;
-    answerPreview(*m_dialogs, 0, &ResultsPreview::SavePdfAction, gone, &seen);
+    answerPreview(m_home->dialogs(), 0, &ResultsPreview::SavePdfAction, gone, &seen);
     QTest::mouseClick(m_form->ToolButton4, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Nem sikerült menteni a fájlt:\r%1\r\rA mappa nem létezik.").arg(gone));
+    QCOMPARE(m_home->dialogs().texts().last(),
+             QStringLiteral("Nem sikerült menteni a fájlt:\r%1\r\rA mappa nem létezik.").arg(gone));
     QVERIFY(seen.stayedOpen);
     QVERIFY(m_form->Timer1->isActive());
     QCOMPARE(m_form->Data->CsuszasT->recordCount(), 4);
     QCOMPARE(m_form->RxDBGrid1->model()->rowCount(), 3);
 
     // "Lista" works again at once.
-    m_dialogs->clear();
-    m_dialogs->answerModal([](QDialog &dialog) { return dialog.result(); });
+    m_home->dialogs().clear();
+    m_home->dialogs().answerModal([](QDialog &dialog) { return dialog.result(); });
     QTest::mouseClick(m_form->ToolButton4, Qt::LeftButton);
-    QCOMPARE(m_dialogs->calls().size(), 1);
+    QCOMPARE(m_home->dialogs().calls().size(), 1);
 }
 
 QTEST_MAIN(TestResultsLists)

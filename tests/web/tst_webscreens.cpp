@@ -2,11 +2,12 @@
 // page's group (addresses, connected pages), a port in use or a hand-edited value as one memo line (and
 // an error-log line when nothing is served) while the station runs on, and the memo line of the cap.
 
+#include "../app/StationHome.h"
+
 #include "AppPaths.h"
 #include "ConnectionGate.h"
 #include "ErrorLog.h"
 #include "MainFrm.h"
-#include "ScriptedDialogs.h"
 #include "WebScreens.h"
 #include "WebServer.h"
 #include "WebSettingsGroup.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
@@ -25,9 +25,7 @@ class TestWebScreens : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    QByteArray m_oldConfigHome;
+    std::unique_ptr<StationHome> m_home;
 
     bool writeSettings(const QByteArray &web)
     {
@@ -57,22 +55,10 @@ class TestWebScreens : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::overrideForTests(m_dir->path());
-        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_home = std::make_unique<StationHome>();
+        QVERIFY(m_home->isValid());
     }
-    void cleanup()
-    {
-        m_dialogs.reset();
-        if (m_oldConfigHome.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
-        m_dir.reset();
-    }
+    void cleanup() { m_home.reset(); }
 
     void groupShowsAddressesAndConnectedPages()
     {
@@ -125,7 +111,7 @@ private Q_SLOTS:
         const QStringList logged = errorLogLines();
         QCOMPARE(logged.size(), 1);
         QVERIFY(logged.first().endsWith(line));
-        QVERIFY(m_dialogs->calls().isEmpty()); // no message box: the station runs on
+        QVERIFY(m_home->dialogs().calls().isEmpty()); // no message box: the station runs on
         QCOMPARE(group(form)->Addresses->text(), WebTexts::NotRunning);
         QVERIFY(!group(form)->Pages->isVisibleTo(group(form)));
         // The rest of the station is unharmed: the memo and the cycle go on.
@@ -160,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(form.Web->isRunning(), running);
         QVERIFY(webLines(form).contains(line));
         QCOMPARE(errorLogLines().size(), logLines);
-        QVERIFY(m_dialogs->calls().isEmpty());
+        QVERIFY(m_home->dialogs().calls().isEmpty());
     }
 
     void switchedOffServesNothing()
