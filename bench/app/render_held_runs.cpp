@@ -6,13 +6,11 @@
 //
 // Runs headless; the station's files go to a temporary folder.
 
-#include "AppPaths.h"
 #include "Clock.h"
 #include "LaneCycle.h"
 #include "MainFrm.h"
 #include "RegisterMirror.h"
 #include "RunRecorder.h"
-#include "SampleRace.h"
 #include "ScreenSetup.h"
 #include "ScriptedDialogs.h"
 #include "TVFrm.h"
@@ -57,11 +55,7 @@ int main(int argc, char **argv)
     form.attachScoreboard(&board);
     form.FormActivate();
     form.Timer1->stop(); // the picture drives the cycle itself
-    if (!SampleRace::fill(form.Data, 10, 40))
-        out << "the sample race could not be stored completely\n";
-    form.Version->setText(QStringLiteral("0.1"));
-    form.PlcChangeState(QStringLiteral("Connected"));
-    form.PortOpen->setActive(true);
+    ScreenSetup::showSampleRace(form, out);
 
     // Another program takes the write lock; the next two runs are held.
     Engine other;

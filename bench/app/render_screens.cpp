@@ -5,16 +5,12 @@
 //
 // Runs headless; the station's files go to a temporary folder.
 
-#include "AppPaths.h"
 #include "MainFrm.h"
-#include "SampleRace.h"
 #include "ScreenSetup.h"
 #include "ScriptedDialogs.h"
-#include "StationFont.h"
 #include "TVFrm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -35,11 +31,7 @@ int main(int argc, char **argv)
     form.FormActivate();
     if (!dialogs.texts().isEmpty())
         out << "start-up reported: " << dialogs.texts().join(QStringLiteral(" | ")) << '\n';
-    if (!SampleRace::fill(form.Data, 10, 40))
-        out << "the sample race could not be stored completely\n";
-    form.Version->setText(QStringLiteral("0.1"));
-    form.PlcChangeState(QStringLiteral("Connected"));
-    form.PortOpen->setActive(true);
+    ScreenSetup::showSampleRace(form, out);
     form.ZoldLampa1->setActive(true);
     form.Szirena2->setActive(true);
     form.PirosLampa2->setActive(true);

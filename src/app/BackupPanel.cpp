@@ -37,7 +37,12 @@ BackupPanel::BackupPanel(Backups *backups, StationData *data, IniFile *settings,
     layout->addWidget(RestoreButton);
     setMinimumWidth(230);
 
-    connect(backups, &Backups::copiesChanged, this, &BackupPanel::refresh);
+    // After every stored run a copy is made: the folders are read for a list the operator can see,
+    // a hidden one is read when it is shown.
+    connect(backups, &Backups::copiesChanged, this, [this] {
+        if (isVisible())
+            refresh();
+    });
     connect(RestoreButton, &QPushButton::clicked, this, &BackupPanel::restoreSelected);
     connect(CopyList, &QListWidget::currentRowChanged, this, [this](int row) { RestoreButton->setEnabled(row >= 0); });
     refresh();
@@ -81,13 +86,12 @@ void BackupPanel::restoreSelected()
         return;
     QString kept;
     QString error;
+    // The list follows the copies the restore keeps and places (copiesChanged).
     if (!DatabaseRestore(m_data, m_settings, m_backups, m_cycle).run(copy, &kept, &error)) {
         Dialogs::instance().message(ShellTexts::RestoreFailed.arg(error));
-        refresh();
         return;
     }
     const QString done = ShellTexts::RestoreDone.arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(kept));
     Q_EMIT memoLine(QString(done).replace(QLatin1Char('\r'), QLatin1Char(' ')));
-    refresh();
     Dialogs::instance().message(done);
 }

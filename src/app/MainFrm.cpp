@@ -803,7 +803,7 @@ void TMainForm::bindCorrections()
     RunCorrections = new Corrections(Data, this);
     RunCorrections->setObjectName(QStringLiteral("RunCorrections"));
     RunCorrections->setArmedQuery([this](const QString &slide) {
-        return Registers->answer(slide == Texts::SlideRed ? RegisterMirror::Output::Answer1 : RegisterMirror::Output::Answer2) == 2;
+        return Cycle->armed(slide == Texts::SlideRed ? LaneCycle::Slide::Red : LaneCycle::Slide::Yellow);
     });
     Cycle->setDoubtfulHold([this](const QString &slide, int participant, const QDateTime &time) {
         return RunCorrections->holdDoubtful(slide, participant, time);

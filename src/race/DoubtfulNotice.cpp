@@ -57,6 +57,7 @@ void DoubtfulNotice::refresh()
                                     d.slide, RaceTime::toText(d.time), m_corrections->participantText(d.participant),
                                     RaceTime::format(d.moment, QStringLiteral("HH:NN:SS")))),
                                 row);
+        text->setTextFormat(Qt::PlainText); // a participant's name is text, never markup
         auto *accept = new QPushButton(RaceTexts::AcceptButton, row);
         accept->setObjectName(QStringLiteral("Elfogad%1").arg(d.id));
         accept->setAccessibleName(RaceTexts::AcceptButton);

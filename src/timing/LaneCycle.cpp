@@ -131,7 +131,9 @@ void LaneCycle::accept(Lane &l)
     const QVariant participant = record->value(l.idField);
     const int participantId = participant.isNull() ? 0 : participant.toInt();
 
-    // A time below the slide's plausible minimum is held aside as doubtful, out of the runs.
+    // A time below the slide's plausible minimum is held aside as doubtful, out of the runs. Like the
+    // storing of a run, that write gives another program's lock a moment of the tick, not seconds.
+    const Engine::ShortWait wait(m_data->Connection, RunRecorder::QuickWaitMs);
     if (m_doubtfulHold && m_doubtfulHold(l.slideText, participantId, time))
         return;
 

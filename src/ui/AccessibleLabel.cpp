@@ -21,10 +21,12 @@ QString withoutMnemonic(const QString &text)
     return out;
 }
 
-// The label's text as a reader hears it: rich text as plain text.
+// The label's text as a reader hears it: what the label shows as rich text, as plain text; a label
+// set to plain text is heard as written, tags and all.
 QString shownText(const QLabel *label)
 {
-    if (Qt::mightBeRichText(label->text())) {
+    const Qt::TextFormat format = label->textFormat();
+    if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
         QTextDocument document;
         document.setHtml(label->text());
         return document.toPlainText();

@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "DialogTexts.h"
+#include "UiTexts.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -25,10 +25,10 @@ namespace {
 QString buttonText(QMessageBox::StandardButton button)
 {
     switch (button) {
-    case QMessageBox::Yes: return QStringLiteral("Igen");
-    case QMessageBox::No: return QStringLiteral("Nem");
-    case QMessageBox::Cancel: return QStringLiteral("Mégse");
-    default: return QStringLiteral("OK");
+    case QMessageBox::Yes: return UiTexts::DialogYes;
+    case QMessageBox::No: return UiTexts::DialogNo;
+    case QMessageBox::Cancel: return UiTexts::DialogCancel;
+    default: return UiTexts::MessageOk;
     }
 }
 
@@ -83,7 +83,7 @@ public:
             swatch->setStyleSheet(QStringLiteral("background-color: %1").arg(chosen.name()));
         };
         paintSwatch();
-        auto *colorButton = new QPushButton(QStringLiteral("Szín..."), &dialog);
+        auto *colorButton = new QPushButton(UiTexts::ColorButton, &dialog);
         QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
             const QColor c = QColorDialog::getColor(chosen, &dialog);
             if (c.isValid()) {
@@ -92,11 +92,11 @@ public:
             }
         });
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Mégse"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(UiTexts::DialogCancel);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         auto *colorRow = new QHBoxLayout;
-        colorRow->addWidget(new QLabel(QStringLiteral("Szín:"), &dialog));
+        colorRow->addWidget(new QLabel(UiTexts::ColorLabel, &dialog));
         colorRow->addWidget(swatch);
         colorRow->addWidget(colorButton);
         colorRow->addStretch();
@@ -128,11 +128,11 @@ public:
         const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
         if (suffix.hasMatch())
             dialog.setDefaultSuffix(suffix.captured(1));
-        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Hely:"));
-        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Fájlnév:"));
-        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Fájltípus:"));
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Mentés"));
-        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Mégse"));
+        dialog.setLabelText(QFileDialog::LookIn, UiTexts::LookInLabel);
+        dialog.setLabelText(QFileDialog::FileName, UiTexts::FileNameLabel);
+        dialog.setLabelText(QFileDialog::FileType, UiTexts::FileTypeLabel);
+        dialog.setLabelText(QFileDialog::Accept, UiTexts::SaveButton);
+        dialog.setLabelText(QFileDialog::Reject, UiTexts::DialogCancel);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
@@ -141,7 +141,7 @@ public:
     bool choosePrinter(QPrinter &printer) override
     {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
-        dialog.setWindowTitle(QStringLiteral("Nyomtatás"));
+        dialog.setWindowTitle(UiTexts::PrintTitle);
         return dialog.exec() == QDialog::Accepted;
     }
 
@@ -166,15 +166,15 @@ public:
         }
         QLineEdit *reason = nullptr;
         if (request.askReason) {
-            layout->addWidget(new QLabel(DialogTexts::ReasonLabel, &dialog));
+            layout->addWidget(new QLabel(UiTexts::ReasonLabel, &dialog));
             reason = new QLineEdit(&dialog);
             reason->setObjectName(QStringLiteral("ChoiceReason"));
             reason->setMaxLength(255);
             layout->addWidget(reason);
         }
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        buttons->button(QDialogButtonBox::Ok)->setText(DialogTexts::Ok);
-        buttons->button(QDialogButtonBox::Cancel)->setText(DialogTexts::Cancel);
+        buttons->button(QDialogButtonBox::Ok)->setText(UiTexts::DialogOk);
+        buttons->button(QDialogButtonBox::Cancel)->setText(UiTexts::DialogCancel);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         layout->addWidget(buttons);

@@ -23,4 +23,20 @@ inline const QString ValueWithLineBreak = QStringLiteral("A(z) [%2] szakasz %1 �
 inline const QString UnreadableLayoutValues =
     QStringLiteral("A(z) %2 fájl [%1] szakaszának olvashatatlan értékei kimaradtak: %3");
 
+// The dialogs the station shows: message boxes, the font dialog's colour row, the save-file and
+// printer dialogs, and the confirmation with a choice and a reason.
+inline const QString DialogOk = QStringLiteral("Rendben");
+inline const QString DialogCancel = QStringLiteral("Mégse");
+inline const QString DialogYes = QStringLiteral("Igen");
+inline const QString DialogNo = QStringLiteral("Nem");
+inline const QString MessageOk = QStringLiteral("OK");
+inline const QString ReasonLabel = QStringLiteral("Indok (nem kötelező):");
+inline const QString ColorButton = QStringLiteral("Szín...");
+inline const QString ColorLabel = QStringLiteral("Szín:");
+inline const QString LookInLabel = QStringLiteral("Hely:");
+inline const QString FileNameLabel = QStringLiteral("Fájlnév:");
+inline const QString FileTypeLabel = QStringLiteral("Fájltípus:");
+inline const QString SaveButton = QStringLiteral("Mentés");
+inline const QString PrintTitle = QStringLiteral("Nyomtatás");
+
 } // namespace UiTexts

@@ -3,6 +3,7 @@
 // yet confirmed is taken when the window closes, and the station exchanges registers with the PLC only
 // at addresses the operator has confirmed.
 
+#include "DoubtfulSettings.h"
 #include "Engine.h"
 #include "MainFrm.h"
 #include "RecordingPlc.h"
@@ -78,15 +79,17 @@ class TestSettingsEntry : public QObject
         QTRY_VERIFY(edit(field)->hasFocus());
     }
 
-    void confirm(int field, Confirm how)
+    void confirm(int field, Confirm how) { confirm(edit(field), how); }
+
+    void confirm(QWidget *field, Confirm how)
     {
         switch (how) {
         case Confirm::Enter:
-            QTest::keyClick(edit(field), Qt::Key_Return);
+            QTest::keyClick(field, Qt::Key_Return);
             break;
         case Confirm::Leave:
-            QTest::keyClick(edit(field), Qt::Key_Tab);
-            QTRY_VERIFY(!edit(field)->hasFocus());
+            QTest::keyClick(field, Qt::Key_Tab);
+            QTRY_VERIFY(!field->hasFocus());
             break;
         case Confirm::Close:
             QVERIFY(m_form->close());
@@ -240,6 +243,38 @@ private Q_SLOTS:
         QTest::keyClick(edit(field), Qt::Key_Return);
         QCOMPARE(stored().value(field), keys);
         QCOMPARE(stored().size(), 3); // still the one row
+    }
+
+    void shortestTimeIsStored_data()
+    {
+        QTest::addColumn<Confirm>("how");
+        QTest::newRow("Enter") << Confirm::Enter;
+        QTest::newRow("leaving the field") << Confirm::Leave;
+        QTest::newRow("window closed") << Confirm::Close;
+    }
+
+    // The red slide's shortest plausible time, typed in seconds on a fresh database: stored in
+    // hundredths in the one Settings row, however the operator confirms it.
+    void shortestTimeIsStored()
+    {
+        QFETCH(Confirm, how);
+        startStation();
+        auto *field = m_form->findChild<MinTimeEdit *>(QStringLiteral("MinIdo1"));
+        QVERIFY(field);
+        QLineEdit *text = field->findChild<QLineEdit *>();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 4, text->height() / 2));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier); // over "nincs"
+        QTest::keyClicks(field, QStringLiteral("3") + field->locale().decimalPoint() + QStringLiteral("25"));
+        confirm(field, how);
+
+        Engine::Result result;
+        QString error;
+        QVERIFY2(m_form->Data->Connection->query(QStringLiteral("SELECT MinIdő1, MinIdő2 FROM Settings"), {}, &result, &error),
+                 qPrintable(error));
+        QCOMPARE(result.rows.size(), 1);
+        QCOMPARE(result.rows.first().at(0).toInt(), 325);
+        QVERIFY(result.rows.first().at(1).isNull());
     }
 
     void exchangesUseConfirmedAddressesOnly_data()

@@ -1,5 +1,6 @@
 #include "RaceFixture.h"
 
+#include "AccessibleLabel.h"
 #include "Archiver.h"
 #include "Corrections.h"
 #include "CorrectionsPanel.h"
@@ -9,6 +10,8 @@
 #include "ScriptedDialogs.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void archivingLeavesTheCorrectionsAndClosesThem();
     void operatorConfirmsThroughTheDialogs();
     void panelButtonsFollowTheSelection();
+    void namesInTheNoticeAreText();
 
 private:
     // Everything a correction may change, as text: the runs and corrections tables straight from the
@@ -564,6 +568,25 @@ void TestCorrections::panelButtonsFollowTheSelection()
     QCOMPARE(m_db->count(QStringLiteral("Csúszás")), 4);
     QCOMPARE(d.JavitasokT->text(C::Action), RaceTexts::ActionReject);
     QVERIFY(m_dialogs->unexpected().isEmpty());
+}
+
+// A name that looks like markup is shown as it was written in the doubtful times' notice, as a screen
+// reader reads the line.
+void TestCorrections::namesInTheNoticeAreText()
+{
+    AccessibleLabel::install(); // as the main window does
+    StationData &d = m_db->data;
+    const int zoli = m_db->addParticipant(9, QStringLiteral("<b>Zoli</b>"));
+    DoubtfulNotice notice(m_corrections);
+    QVERIFY(d.SettingsT->append() && d.SettingsT->setValue(Texts::MinTimeRed, 500) && d.SettingsT->post());
+    QVERIFY(m_corrections->holdDoubtful(Texts::SlideRed, zoli, RaceTime::fromHundredths(100)));
+    QPushButton *accept = notice.acceptButton(d.JavitasokT->value(C::Id).toInt());
+    QVERIFY(accept);
+    auto *line = accept->parentWidget()->findChild<QLabel *>();
+    QVERIFY(line);
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Value),
+             RaceTexts::DoubtfulNoticeLine.arg(RaceTexts::RunDescription.arg(
+                 Texts::SlideRed, QStringLiteral("01:000"), QStringLiteral("9 <b>Zoli</b>"), QStringLiteral("11:30:00"))));
 }
 
 QTEST_MAIN(TestCorrections)

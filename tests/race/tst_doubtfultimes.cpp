@@ -3,6 +3,7 @@
 #include "Corrections.h"
 #include "DoubtfulSettings.h"
 #include "RaceTexts.h"
+#include "RunRecorder.h"
 #include "ScriptedDialogs.h"
 
 #include <QLineEdit>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void timeBelowTheMinimumIsHeld();
     void heldThenSettled_data();
     void heldThenSettled();
+    void lockedDatabaseCostsTheTickAMomentOnly();
     void minimumFieldsStoreHundredths();
 
 private:
@@ -157,6 +159,44 @@ void TestDoubtfulTimes::heldThenSettled()
     f->tick();
     QCOMPARE(StationFixture::ranking(f->data->Rangsor2T).first(),
              accept ? QStringLiteral("7 Kiss Anna 02:500") : QStringLiteral("7 Kiss Anna 19:000"));
+}
+
+// Another program holds the database's write lock when a doubtful time comes: holding it aside waits
+// no longer than storing a run does (the tick must not stand still for seconds), and the time is not
+// lost: it is held with the runs the database has not taken yet, and stored once the lock goes.
+void TestDoubtfulTimes::lockedDatabaseCostsTheTickAMomentOnly()
+{
+    using Slide = StationFixture::Slide;
+    setMinimum(Texts::MinTimeRed, 500);
+    Corrections *corrections = m_corrections.get();
+    Engine *connection = f->data->Connection;
+    int waitWhileHeld = -1;
+    f->cycle->setDoubtfulHold([&](const QString &slide, int participant, const QDateTime &time) {
+        waitWhileHeld = connection->busyTimeout();
+        return corrections->holdDoubtful(slide, participant, time);
+    });
+    f->armReady(Slide::Red, m_anna);
+    f->memo.clear();
+
+    Engine other;
+    other.setConnectionString(connection->connectionString());
+    QString error;
+    QVERIFY2(other.open(&error) && other.execute(QStringLiteral("BEGIN EXCLUSIVE"), &error), qPrintable(error));
+    f->setTime(Slide::Red, 321);
+    f->tick();
+    QCOMPARE(waitWhileHeld, RunRecorder::QuickWaitMs);
+    QCOMPARE(connection->busyTimeout(), Engine::DefaultBusyTimeoutMs);
+    QCOMPARE(f->answer(Slide::Red), 1);
+    QVERIFY(m_corrections->pendingDoubtful().isEmpty());
+    QCOMPARE(f->cycle->recorder()->held().size(), 1);
+    QVERIFY2(f->memo.filter(RaceTexts::DoubtfulNotHeld.section(QLatin1Char(':'), 0, 0)).size() == 1,
+             qPrintable(f->memo.join(QLatin1Char('\n'))));
+
+    QVERIFY2(other.execute(QStringLiteral("COMMIT"), &error), qPrintable(error));
+    f->cycle->recorder()->retry();
+    QVERIFY(f->cycle->recorder()->held().isEmpty());
+    QCOMPARE(f->storedRunCount(), 1);
+    QCOMPARE(f->runs().size(), 1);
 }
 
 void TestDoubtfulTimes::minimumFieldsStoreHundredths()
