@@ -1,5 +1,6 @@
 #include "WebScreens.h"
 
+#include "ErrorLog.h"
 #include "IniFile.h"
 #include "LiveState.h"
 #include "SettingsKeys.h"
@@ -67,8 +68,6 @@ WebScreens::WebScreens(StationData *data, RegisterMirror *mirror, PlcLink *link,
     , m_state(new LiveState(data, mirror, link, this))
     , m_server(new WebServer(m_state, this))
 {
-    // The operator reads the memo; a web screen that does not start is no reason for a message box.
-    m_errorLog.setShower([](const QString &) {});
 }
 
 WebScreens::~WebScreens() = default;
@@ -103,8 +102,9 @@ bool WebScreens::start(const ConnectionGate::Limits &limits)
 void WebScreens::report(const QString &line, bool toErrorLog)
 {
     Q_EMIT memoLine(line);
+    // The operator reads the memo; a web screen that does not start is no reason for a message box.
     if (toErrorLog)
-        m_errorLog.LogError(line);
+        ErrorLog::write(line);
 }
 
 bool WebScreens::isRunning() const

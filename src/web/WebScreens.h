@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ConnectionGate.h"
-#include "ErrorLog.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -64,6 +63,5 @@ private:
     IniFile *m_settings;
     LiveState *m_state;
     WebServer *m_server;
-    ErrorLog m_errorLog;
     bool m_enabled = true;
 };
