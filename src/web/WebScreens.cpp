@@ -30,7 +30,15 @@ WebScreens::Config WebScreens::readConfig(const IniFile &settings)
 {
     using namespace SettingsKeys;
     Config config;
-    const QString enabled = settings.readString(SectionWeb, KeyWebEnabled).trimmed();
+    // One read of the file for the whole section.
+    const IniFile::Values web = settings.readSectionValues(SectionWeb);
+    const auto valueOf = [&web](const QString &key) {
+        for (const auto &[name, text] : web)
+            if (name.compare(key, Qt::CaseInsensitive) == 0)
+                return text.trimmed();
+        return QString();
+    };
+    const QString enabled = valueOf(KeyWebEnabled);
     const QString flag = enabled.toLower();
     if (QStringList{QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("nem"), QStringLiteral("off"),
                     QStringLiteral("no")}.contains(flag))
@@ -39,7 +47,7 @@ WebScreens::Config WebScreens::readConfig(const IniFile &settings)
                                              QStringLiteral("on"), QStringLiteral("yes")}.contains(flag))
         config.problems << WebTexts::BadEnabled.arg(enabled);
 
-    const QString port = settings.readString(SectionWeb, KeyWebPort).trimmed();
+    const QString port = valueOf(KeyWebPort);
     if (!port.isEmpty()) {
         bool ok = false;
         const int value = IniFile::toInteger(port, &ok);
@@ -49,7 +57,7 @@ WebScreens::Config WebScreens::readConfig(const IniFile &settings)
             config.problems << WebTexts::BadPort.arg(port).arg(DefaultPort);
     }
 
-    const QString address = settings.readString(SectionWeb, KeyWebAddress).trimmed();
+    const QString address = valueOf(KeyWebAddress);
     if (!address.isEmpty()) {
         QHostAddress parsed;
         if (parsed.setAddress(address)) {
