@@ -120,8 +120,6 @@ std::optional<LiveState::Topic> LiveState::topicFromName(QStringView name)
 void LiveState::markDirty(Topic topic)
 {
     m_topics[int(topic)].dirty = true;
-    if (topic == Topic::Archive)
-        m_races.clear();
     m_pending[int(topic)] = true;
     if (m_flushQueued)
         return;
