@@ -49,7 +49,6 @@ public:
     // (only the configured address when the server listens on one).
     QStringList addresses() const;
 
-    LiveState *state() const { return m_state; }
     WebServer *server() const { return m_server; }
 
 Q_SIGNALS:
