@@ -2,7 +2,6 @@
 
 #include "ReportTexts.h"
 #include "ResultsModel.h"
-#include "Texts.h"
 
 #include <QFontMetricsF>
 #include <QMarginsF>
@@ -55,19 +54,6 @@ QString CertificateDocument::title() const
     return ReportTexts::KindCertificates + QStringLiteral(" – ") + m_model.raceName();
 }
 
-QString CertificateDocument::slideTitle(int row) const
-{
-    const int section = m_model.sectionOf(row);
-    if (section >= 0 && !m_model.sections().at(section).title.isEmpty())
-        return m_model.sections().at(section).title;
-    const QString slide = m_model.text(row, Column::Slide);
-    if (slide == Texts::SlideRed)
-        return ReportTexts::SectionRed;
-    if (slide == Texts::SlideYellow)
-        return ReportTexts::SectionYellow;
-    return QString();
-}
-
 void CertificateDocument::paint(QPainter &painter, QPagedPaintDevice &device) const
 {
     namespace T = ReportTexts;
@@ -105,7 +91,8 @@ void CertificateDocument::paint(QPainter &painter, QPagedPaintDevice &device) co
         painter.setPen(PlaceColors[place - 1]);
         y += centred(font(30, true), T::CertificatePlace.arg(place), 1, y) + mm(8);
         painter.setPen(Qt::black);
-        y += centred(font(20), slideTitle(row), 1, y) + mm(3);
+        // The list of both slides titles each slide's section: "Piros lejtő".
+        y += centred(font(20), m_model.sections().at(m_model.sectionOf(row)).title, 1, y) + mm(3);
         centred(font(20), T::CertificateTime.arg(m_model.text(row, Column::BestTime)), 1, y);
         centred(font(14), date, 1, height - mm(24));
     }

@@ -24,13 +24,10 @@ public:
     // The race VersenyT stands on: each slide's ranking, both slides, the certificates.
     void showArchived();
 
-    // Where the save dialogs start (the user's documents folder at first, then the last one used).
-    QString saveFolder() const { return m_folder; }
-
 private:
     void preview(const QList<ResultsPreview::Choice> &choices);
 
     StationData *m_data;
     QWidget *m_window;
-    QString m_folder;
+    QString m_folder; // where the save dialogs start: the documents folder, then the last one used
 };

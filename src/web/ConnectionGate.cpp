@@ -11,6 +11,8 @@ namespace {
 
 const char *const TargetProperty = "webTarget";
 const char *const TimerName = "webDeadline";
+// The one path a WebSocket upgrade is taken on.
+const QByteArray UpgradePath = QByteArrayLiteral("/ws");
 
 QByteArray reasonPhrase(int status)
 {
@@ -46,6 +48,18 @@ bool isTokenChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
 }
 
+// Letters, digits and / - _ . ? = & , only; no "..", no "//".
+bool isPlainTarget(const QByteArray &target)
+{
+    if (!target.startsWith('/') || target.contains("..") || target.contains("//"))
+        return false;
+    for (char c : target)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+              || QByteArrayView("/-_.?=&,").contains(c)))
+            return false;
+    return true;
+}
+
 // The timer that drops a connection whose head or answer does not move in time.
 QTimer *deadline(QTcpSocket *socket)
 {
@@ -62,17 +76,6 @@ ConnectionGate::ConnectionGate(QObject *parent)
 QByteArray ConnectionGate::acceptedTarget(const QTcpSocket *socket)
 {
     return socket->property(TargetProperty).toByteArray();
-}
-
-bool ConnectionGate::isPlainTarget(const QByteArray &target)
-{
-    if (!target.startsWith('/') || target.contains("..") || target.contains("//"))
-        return false;
-    for (char c : target)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-              || QByteArrayView("/-_.?=&,").contains(c)))
-            return false;
-    return true;
 }
 
 void ConnectionGate::incomingConnection(qintptr socketDescriptor)
@@ -93,7 +96,6 @@ void ConnectionGate::incomingConnection(qintptr socketDescriptor)
     // takes the socket over cuts the socket's own signals, not those of its children.
     auto *timer = new QTimer(socket);
     connect(timer, &QObject::destroyed, this, &ConnectionGate::connectionClosed);
-    Q_EMIT openConnectionsChanged(m_open);
     if (m_open >= m_limits.maxConnections) {
         pauseAccepting();
         if (std::exchange(m_capNoticeArmed, false))
@@ -119,7 +121,6 @@ void ConnectionGate::connectionClosed()
 {
     const bool wasFull = m_open >= m_limits.maxConnections;
     --m_open;
-    Q_EMIT openConnectionsChanged(m_open);
     if (wasFull && m_open < m_limits.maxConnections)
         resumeAccepting();
     if (m_open <= m_limits.maxConnections - std::max(1, m_limits.maxConnections / 10))
@@ -207,7 +208,7 @@ int ConnectionGate::examineHead(const QByteArray &head, QByteArray *target, bool
         const QByteArray path = target->left(target->indexOf('?') < 0 ? target->size() : target->indexOf('?'));
         if (upgradeTo != "websocket")
             return 400;
-        if (path != m_upgradePath)
+        if (path != UpgradePath)
             return 404;
     }
     return 0;

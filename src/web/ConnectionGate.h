@@ -35,8 +35,6 @@ public:
     explicit ConnectionGate(QObject *parent = nullptr);
 
     void setLimits(const Limits &limits) { m_limits = limits; }
-    const Limits &limits() const { return m_limits; }
-    void setUpgradePath(const QByteArray &path) { m_upgradePath = path; }
 
     int openConnections() const { return m_open; }
 
@@ -46,30 +44,26 @@ public:
     // take the answer in time.
     void finish(QTcpSocket *socket) const;
 
-    // The checks on one head (request line and header lines, without the blank line). Returns 0 when
-    // it may pass, otherwise the status to answer with; *target and *upgrade describe what passed.
-    int examineHead(const QByteArray &head, QByteArray *target, bool *upgrade) const;
-    static bool isPlainTarget(const QByteArray &target);
-
 Q_SIGNALS:
     // The cap has just been reached: no new connection is accepted until one closes. Said again only
     // after the open connections have fallen a tenth below the cap, so churn at the cap stays quiet.
     void capReached(int cap);
     // A checked WebSocket upgrade request: the receiver takes the socket over (its head still unread).
     void upgradeRequested(QTcpSocket *socket);
-    void openConnectionsChanged(int open);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
     void examine(QTcpSocket *socket);
+    // The checks on one head (request line and header lines, without the blank line). Returns 0 when
+    // it may pass, otherwise the status to answer with; *target and *upgrade describe what passed.
+    int examineHead(const QByteArray &head, QByteArray *target, bool *upgrade) const;
     void refuse(QTcpSocket *socket, int status);
     void handOver(QTcpSocket *socket, const QByteArray &target, bool upgrade);
     void connectionClosed();
 
     Limits m_limits;
-    QByteArray m_upgradePath = QByteArrayLiteral("/ws");
     int m_open = 0;
     bool m_capNoticeArmed = true;
 };

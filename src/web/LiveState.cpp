@@ -21,8 +21,8 @@ QByteArray compact(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// A start number as the station shows it: the integer's digits, or nothing.
-QString numberText(const QVariant &value)
+// A value as the pages show it: a start number's digits, a name; nothing for a null value.
+QString text(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
 }
@@ -47,17 +47,12 @@ QJsonArray rankingRows(DataSet *ranking)
     const int name = ranking->fieldIndex(QStringLiteral("Név"));
     for (int r = 0; r < ranking->recordCount(); ++r) {
         QJsonObject row{{QStringLiteral("place"), r + 1},
-                        {QStringLiteral("startNumber"), numberText(ranking->valueAt(r, number))},
+                        {QStringLiteral("startNumber"), text(ranking->valueAt(r, number))},
                         {QStringLiteral("name"), ranking->valueAt(r, name).toString()}};
         putTime(row, ranking->valueAt(r, time));
         rows.append(row);
     }
     return rows;
-}
-
-QString text(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
 }
 
 } // namespace
@@ -125,8 +120,6 @@ std::optional<LiveState::Topic> LiveState::topicFromName(QStringView name)
 void LiveState::markDirty(Topic topic)
 {
     m_topics[int(topic)].dirty = true;
-    if (topic == Topic::Archive)
-        m_races.clear();
     m_pending[int(topic)] = true;
     if (m_flushQueued)
         return;
@@ -200,7 +193,7 @@ QByteArray LiveState::buildState() const
     for (const auto &s : slides) {
         const bool active = s.record->isActive() && !s.record->isEmpty();
         QJsonObject lane{{QStringLiteral("slide"), s.slide},
-                         {QStringLiteral("startNumber"), active ? numberText(s.record->value(QStringLiteral("Rajtszam"))) : QString()},
+                         {QStringLiteral("startNumber"), active ? text(s.record->value(QStringLiteral("Rajtszam"))) : QString()},
                          {QStringLiteral("name"), active ? text(s.record->value(QStringLiteral("Nev"))) : QString()},
                          {QStringLiteral("error"), m_mirror->input(s.error) != 0},
                          {QStringLiteral("armed"), m_mirror->answer(s.answer) == 2},
@@ -238,7 +231,7 @@ QByteArray LiveState::buildRuns() const
                             {QStringLiteral("at"), when.isValid() ? when.toString(QStringLiteral("HH:mm:ss")) : QString()},
                             {QStringLiteral("dateTime"), when.isValid() ? when.toString(Qt::ISODateWithMs) : QString()},
                             {QStringLiteral("slide"), text(runs->valueAt(r, slide))},
-                            {QStringLiteral("startNumber"), numberText(runs->valueAt(r, number))},
+                            {QStringLiteral("startNumber"), text(runs->valueAt(r, number))},
                             {QStringLiteral("name"), text(runs->valueAt(r, name))}};
             putTime(row, runs->valueAt(r, time));
             list.append({when, key.toLongLong(), row});

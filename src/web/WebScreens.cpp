@@ -1,5 +1,6 @@
 #include "WebScreens.h"
 
+#include "ErrorLog.h"
 #include "IniFile.h"
 #include "LiveState.h"
 #include "SettingsKeys.h"
@@ -29,7 +30,15 @@ WebScreens::Config WebScreens::readConfig(const IniFile &settings)
 {
     using namespace SettingsKeys;
     Config config;
-    const QString enabled = settings.readString(SectionWeb, KeyWebEnabled).trimmed();
+    // One read of the file for the whole section.
+    const IniFile::Values web = settings.readSectionValues(SectionWeb);
+    const auto valueOf = [&web](const QString &key) {
+        for (const auto &[name, text] : web)
+            if (name.compare(key, Qt::CaseInsensitive) == 0)
+                return text.trimmed();
+        return QString();
+    };
+    const QString enabled = valueOf(KeyWebEnabled);
     const QString flag = enabled.toLower();
     if (QStringList{QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("nem"), QStringLiteral("off"),
                     QStringLiteral("no")}.contains(flag))
@@ -38,7 +47,7 @@ WebScreens::Config WebScreens::readConfig(const IniFile &settings)
                                              QStringLiteral("on"), QStringLiteral("yes")}.contains(flag))
         config.problems << WebTexts::BadEnabled.arg(enabled);
 
-    const QString port = settings.readString(SectionWeb, KeyWebPort).trimmed();
+    const QString port = valueOf(KeyWebPort);
     if (!port.isEmpty()) {
         bool ok = false;
         const int value = IniFile::toInteger(port, &ok);
@@ -48,7 +57,7 @@ WebScreens::Config WebScreens::readConfig(const IniFile &settings)
             config.problems << WebTexts::BadPort.arg(port).arg(DefaultPort);
     }
 
-    const QString address = settings.readString(SectionWeb, KeyWebAddress).trimmed();
+    const QString address = valueOf(KeyWebAddress);
     if (!address.isEmpty()) {
         QHostAddress parsed;
         if (parsed.setAddress(address)) {
@@ -67,8 +76,6 @@ WebScreens::WebScreens(StationData *data, RegisterMirror *mirror, PlcLink *link,
     , m_state(new LiveState(data, mirror, link, this))
     , m_server(new WebServer(m_state, this))
 {
-    // The operator reads the memo; a web screen that does not start is no reason for a message box.
-    m_errorLog.setShower([](const QString &) {});
 }
 
 WebScreens::~WebScreens() = default;
@@ -103,8 +110,9 @@ bool WebScreens::start(const ConnectionGate::Limits &limits)
 void WebScreens::report(const QString &line, bool toErrorLog)
 {
     Q_EMIT memoLine(line);
+    // The operator reads the memo; a web screen that does not start is no reason for a message box.
     if (toErrorLog)
-        m_errorLog.LogError(line);
+        ErrorLog::write(line);
 }
 
 bool WebScreens::isRunning() const

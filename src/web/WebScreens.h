@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ConnectionGate.h"
-#include "ErrorLog.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -50,7 +49,6 @@ public:
     // (only the configured address when the server listens on one).
     QStringList addresses() const;
 
-    LiveState *state() const { return m_state; }
     WebServer *server() const { return m_server; }
 
 Q_SIGNALS:
@@ -64,6 +62,5 @@ private:
     IniFile *m_settings;
     LiveState *m_state;
     WebServer *m_server;
-    ErrorLog m_errorLog;
     bool m_enabled = true;
 };

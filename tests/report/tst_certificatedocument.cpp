@@ -47,7 +47,6 @@ void TestCertificateDocument::onePagePerPlacedParticipant()
 
     const CertificateDocument certificates(*both);
     const PdfFile pdf(certificates.toPdf());
-    if (qEnvironmentVariableIsSet("KEEP_PDF")) QFile::copy(pdf.path(), qEnvironmentVariable("KEEP_PDF"));
     QCOMPARE(pdf.pageCount(), 5);
     const QString size = pdf.info(QStringLiteral("Page size"));
     // Landscape: wider than high.

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void archiveListOffersTheCertificates();
     void archiveListWithoutARace();
     void failedSaveLeavesTheStationAsItWas();
+    void nextListIsSavedWhereTheLastWas();
 
 private:
     void startStation();
@@ -269,6 +270,27 @@ void TestResultsLists::failedSaveLeavesTheStationAsItWas()
     m_home->dialogs().answerModal([](QDialog &dialog) { return dialog.result(); });
     QTest::mouseClick(m_form->ToolButton4, Qt::LeftButton);
     QCOMPARE(m_home->dialogs().calls().size(), 1);
+}
+
+void TestResultsLists::nextListIsSavedWhereTheLastWas()
+{
+    startStation();
+    enterRace();
+    QVERIFY(QDir(m_home->filePath(QString())).mkdir(QStringLiteral("listak")));
+    const QString folder = m_home->filePath(QStringLiteral("listak"));
+    Opened first;
+    answerPreview(m_home->dialogs(), 0, &ResultsPreview::SavePdfAction, folder + QStringLiteral("/piros.pdf"), &first);
+    QTest::mouseClick(m_form->ToolButton4, Qt::LeftButton);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/piros.pdf")));
+
+    // "Lista" again, later: the save dialog offers the folder of the last list saved.
+    m_home->dialogs().clear();
+    Opened second;
+    answerPreview(m_home->dialogs(), 1, &ResultsPreview::SaveCsvAction, folder + QStringLiteral("/sarga.csv"), &second);
+    QTest::mouseClick(m_form->ToolButton4, Qt::LeftButton);
+    QCOMPARE(m_home->dialogs().calls().last().kind, ScriptedDialogs::Kind::SaveFile);
+    QCOMPARE(m_home->dialogs().calls().last().text,
+             QDir(folder).filePath(QStringLiteral("Aktuális verseny - Sárga lejtő rangsora.csv")));
 }
 
 QTEST_MAIN(TestResultsLists)

@@ -131,6 +131,8 @@ private Q_SLOTS:
             << QByteArray("ENABLED=0\nPORT=70000\n") << WebTexts::BadPort.arg(QStringLiteral("70000")).arg(8080) << false << 0;
         QTest::newRow("address not an address")
             << QByteArray("PORT=0\nADDRESS=a konyha\n") << WebTexts::BadAddress.arg(QStringLiteral("a konyha")) << false << 1;
+        QTest::newRow("keys in lower case")
+            << QByteArray("enabled=0\nport=nyolcvan\n") << WebTexts::BadPort.arg(QStringLiteral("nyolcvan")).arg(8080) << false << 0;
         QTest::newRow("enabled neither yes nor no")
             << QByteArray("PORT=0\nADDRESS=127.0.0.1\nENABLED=talán\n") << WebTexts::BadEnabled.arg(QStringLiteral("talán")) << true << 0;
     }

@@ -1,11 +1,6 @@
 'use strict';
-// What every page of the station shares: its texts, building elements from data (always as text,
-// never as markup) and the live connection to the station.
-
-const TEXTS = {
-  slides: { 'piros': 'Piros lejtő', 'sárga': 'Sárga lejtő' },
-  noTime: '–',
-};
+// What every page of the station shares: building elements from data (always as text, never as
+// markup) and the live connection to the station.
 
 // An element with a class and a text; the text is set as text, so a name is never read as markup.
 function el(tag, className, text) {
@@ -46,7 +41,6 @@ function connectLive(topics, handlers) {
 
   function showLost(lost) {
     if (notice) notice.hidden = !lost;
-    document.body.classList.toggle('kapcsolat-nelkul', lost);
   }
 
   function drop() {

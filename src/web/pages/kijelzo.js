@@ -3,6 +3,7 @@
 // flag, whether it is armed and as much of its ranking as fits.
 
 const ERROR_TEXT = 'Hiba!';
+const NO_TIME = '–';
 let lastState = null;
 
 function renderRanking(list, rows) {
@@ -23,7 +24,7 @@ function renderRanking(list, rows) {
 function renderSlide(section, slide) {
   section.querySelector('.versenyzo .rajtszam').textContent = slide.startNumber;
   section.querySelector('.versenyzo .nev').textContent = slide.name;
-  section.querySelector(':scope > .ido').textContent = slide.time || TEXTS.noTime;
+  section.querySelector(':scope > .ido').textContent = slide.time || NO_TIME;
   const error = section.querySelector('.hiba');
   error.textContent = slide.error ? ERROR_TEXT : '';
   error.classList.toggle('lathato', slide.error);
