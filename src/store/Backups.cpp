@@ -107,11 +107,9 @@ QStringList Backups::foldersFor(const QString &databasePath, const QString &seco
     return folders;
 }
 
-QString Backups::databasePath() const
+QStringList Backups::folders() const
 {
-    QString path;
-    Engine::parseConnectionString(m_engine->connectionString(), &path, nullptr, nullptr);
-    return path;
+    return foldersFor(m_engine->databasePath(), m_secondFolder);
 }
 
 void Backups::request()
@@ -215,10 +213,14 @@ QString Backups::newFileName(const QString &folder, const QString &databasePath,
 
 QList<Backups::Copy> Backups::copies() const
 {
+    return copiesOf(m_engine->databasePath(), m_secondFolder);
+}
+
+QList<Backups::Copy> Backups::copiesOf(const QString &databasePath, const QString &secondFolder)
+{
     QList<Copy> all;
-    const QString database = databasePath();
-    for (const QString &folder : folders())
-        all += copiesIn(folder, database);
+    for (const QString &folder : foldersFor(databasePath, secondFolder))
+        all += copiesIn(folder, databasePath);
     std::sort(all.begin(), all.end(), newestFirst);
     return all;
 }
@@ -244,10 +246,7 @@ QList<Backups::Copy> Backups::copiesIn(const QString &folder, const QString &dat
 
 QString Backups::newestCopy(const QString &databasePath, const QString &secondFolder)
 {
-    QList<Copy> all;
-    for (const QString &folder : foldersFor(databasePath, secondFolder))
-        all += copiesIn(folder, databasePath);
-    std::sort(all.begin(), all.end(), newestFirst);
+    const QList<Copy> all = copiesOf(databasePath, secondFolder);
     return all.isEmpty() ? QString() : all.first().path;
 }
 
