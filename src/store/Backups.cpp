@@ -20,7 +20,6 @@
 namespace {
 
 const QString StampFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz");
-constexpr int BusyTimeoutMs = 5000;
 
 // A connection that closes itself on every path.
 struct Connection
@@ -28,7 +27,7 @@ struct Connection
     ~Connection() { sqlite3_close(db); }
     sqlite3 *db = nullptr;
 
-    QString message() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"); }
+    QString message() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : Texts::EngineOutOfMemory; }
 
     // Opens an existing file (create: a new one) with the password. The key is only tried when a
     // page is read, so an existing file is read at once: a wrong password or a damaged file fails here.
@@ -40,7 +39,7 @@ struct Connection
         if (rc == SQLITE_OK)
             rc = sqlite3_key(db, key.constData(), int(key.size()));
         if (rc == SQLITE_OK)
-            rc = sqlite3_busy_timeout(db, BusyTimeoutMs);
+            rc = sqlite3_busy_timeout(db, Engine::DefaultBusyTimeoutMs);
         if (rc == SQLITE_OK && !create)
             rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
