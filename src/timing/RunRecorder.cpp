@@ -264,8 +264,8 @@ bool RunRecorder::mayClose(bool askOperator)
                                       : TimingTexts::HeldCloseLost.arg(m_journalError);
     QStringList runs;
     for (const HeldRun &run : std::as_const(m_held))
-        runs << QStringLiteral("%1 lejtő, %2, %3, %4").arg(slideText(run), participantText(run), timeText(run),
-                                                             run.acceptedAt.toString(QStringLiteral("HH:mm:ss")));
+        runs << TimingTexts::HeldCloseRun.arg(slideText(run), participantText(run), timeText(run),
+                                              run.acceptedAt.toString(TimingTexts::HeldMomentFormat));
     if (askOperator
         && !Dialogs::instance().question(TimingTexts::HeldCloseQuestion.arg(m_held.size()).arg(runs.join(QLatin1Char('\r')), fate)))
         return false;
