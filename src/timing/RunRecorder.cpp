@@ -174,7 +174,7 @@ QString RunRecorder::refusal() const
 {
     switch (m_data->Connection->lastFailure()) {
     case Engine::Failure::Busy: return TimingTexts::ReasonBusy;
-    case Engine::Failure::Full: return TimingTexts::ReasonFull;
+    case Engine::Failure::Full: return Texts::DiskFull;
     case Engine::Failure::ReadOnly: return TimingTexts::ReasonReadOnly;
     case Engine::Failure::Io: return TimingTexts::ReasonIo;
     case Engine::Failure::None:

@@ -30,9 +30,9 @@ inline const QString BadOutputAddress =
 inline const QString RunHeld =
     QStringLiteral("%1 lejtő: a futam (%2, %3) még nincs az adatbázisban: %4. A program megtartja és újra próbálja.");
 inline const QString HeldRunStored = QStringLiteral("%1 lejtő: a visszatartott futam (%2, %3) most bekerült az adatbázisba.");
-// Why: the database's refusal in the operator's words (other failures keep the database's message).
+// Why: the database's refusal in the operator's words (a full disk in the words every file write
+// uses, Texts::DiskFull; other failures keep the database's message).
 inline const QString ReasonBusy = QStringLiteral("az adatbázist egy másik program zárolja");
-inline const QString ReasonFull = QStringLiteral("betelt a lemez");
 inline const QString ReasonReadOnly = QStringLiteral("az adatbázis csak olvasható");
 inline const QString ReasonIo = QStringLiteral("írási hiba az adatbázisban");
 inline const QString ReasonEarlierRun = QStringLiteral("egy korábbi futtatásból maradt meg");

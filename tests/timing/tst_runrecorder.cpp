@@ -226,7 +226,7 @@ void TestRunRecorder::heldOnAFullDisk()
                     .arg(i, 2, 10, QLatin1Char('0'));
     }
     QCOMPARE(recorder->held().size(), 1);
-    QCOMPARE(recorder->held().first().reason, TimingTexts::ReasonFull);
+    QCOMPARE(recorder->held().first().reason, Texts::DiskFull);
     QCOMPARE(recorder->journalError(), Texts::DiskFull);
     QVERIFY(!recorder->held().first().journaled);
     const QString journal = f.databaseFile + TimingTexts::JournalSuffix;
