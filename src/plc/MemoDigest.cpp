@@ -27,6 +27,9 @@ void MemoDigest::report(const QString &key, const QString &line)
 
 void MemoDigest::poll()
 {
+    // Called at every cycle tick: with nothing counted there is nothing to do, not even a clock read.
+    if (m_runs.empty())
+        return;
     const QDateTime now = Clock::now();
     for (auto it = m_runs.begin(); it != m_runs.end();) {
         Run &run = it->second;

@@ -27,6 +27,24 @@ TraModBusTCPClient::SocketState mapState(QAbstractSocket::SocketState state)
     return S::Invalid;
 }
 
+// Why judgeReply refused a reply, in the words of the memo line.
+QString refusalReason(const ModbusCodec::Reply &reply)
+{
+    using Fault = ModbusCodec::Reply::Fault;
+    switch (reply.fault) {
+    case Fault::OutOfStep:
+        return PlcTexts::ReasonLayout.arg(reply.got).arg(reply.expected);
+    case Fault::ByteCount:
+        return PlcTexts::ReasonByteCount.arg(reply.got).arg(reply.expected);
+    case Fault::Echo:
+        return PlcTexts::ReasonEcho.arg(reply.got >> 16).arg(reply.got & 0xFFFF).arg(reply.expected >> 16)
+            .arg(reply.expected & 0xFFFF);
+    case Fault::None:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 TraModBusTCPClient::TraModBusTCPClient(QObject *parent)
@@ -279,23 +297,6 @@ void TraModBusTCPClient::refuse(const QString &reason, bool outOfStep)
     // only way back in.
     if (outOfStep)
         Close();
-}
-
-QString TraModBusTCPClient::refusalReason(const ModbusCodec::Reply &reply)
-{
-    using Fault = ModbusCodec::Reply::Fault;
-    switch (reply.fault) {
-    case Fault::OutOfStep:
-        return PlcTexts::ReasonLayout.arg(reply.got).arg(reply.expected);
-    case Fault::ByteCount:
-        return PlcTexts::ReasonByteCount.arg(reply.got).arg(reply.expected);
-    case Fault::Echo:
-        return PlcTexts::ReasonEcho.arg(reply.got >> 16).arg(reply.got & 0xFFFF).arg(reply.expected >> 16)
-            .arg(reply.expected & 0xFFFF);
-    case Fault::None:
-        break;
-    }
-    return QString();
 }
 
 void TraModBusTCPClient::dispatch(const TModBusTCPResponseBuffer &frame)

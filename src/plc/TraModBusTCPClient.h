@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FrameCutter.h"
-#include "ModbusCodec.h"
 #include "ModbusFrame.h"
 
 #include <QList>
@@ -111,7 +110,6 @@ private:
     void DataAvailable();
     void dispatch(const TModBusTCPResponseBuffer &frame);
     void refuse(const QString &reason, bool outOfStep);
-    static QString refusalReason(const ModbusCodec::Reply &reply);
     void onSocketStateChanged();
     void onSocketError();
 

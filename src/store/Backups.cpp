@@ -20,7 +20,6 @@
 namespace {
 
 const QString StampFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz");
-constexpr int BusyTimeoutMs = 5000;
 
 // A connection that closes itself on every path.
 struct Connection
@@ -28,7 +27,7 @@ struct Connection
     ~Connection() { sqlite3_close(db); }
     sqlite3 *db = nullptr;
 
-    QString message() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"); }
+    QString message() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : Texts::EngineOutOfMemory; }
 
     // Opens an existing file (create: a new one) with the password. The key is only tried when a
     // page is read, so an existing file is read at once: a wrong password or a damaged file fails here.
@@ -40,7 +39,7 @@ struct Connection
         if (rc == SQLITE_OK)
             rc = sqlite3_key(db, key.constData(), int(key.size()));
         if (rc == SQLITE_OK)
-            rc = sqlite3_busy_timeout(db, BusyTimeoutMs);
+            rc = sqlite3_busy_timeout(db, Engine::DefaultBusyTimeoutMs);
         if (rc == SQLITE_OK && !create)
             rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
@@ -107,11 +106,9 @@ QStringList Backups::foldersFor(const QString &databasePath, const QString &seco
     return folders;
 }
 
-QString Backups::databasePath() const
+QStringList Backups::folders() const
 {
-    QString path;
-    Engine::parseConnectionString(m_engine->connectionString(), &path, nullptr, nullptr);
-    return path;
+    return foldersFor(m_engine->databasePath(), m_secondFolder);
 }
 
 void Backups::request()
@@ -215,10 +212,14 @@ QString Backups::newFileName(const QString &folder, const QString &databasePath,
 
 QList<Backups::Copy> Backups::copies() const
 {
+    return copiesOf(m_engine->databasePath(), m_secondFolder);
+}
+
+QList<Backups::Copy> Backups::copiesOf(const QString &databasePath, const QString &secondFolder)
+{
     QList<Copy> all;
-    const QString database = databasePath();
-    for (const QString &folder : folders())
-        all += copiesIn(folder, database);
+    for (const QString &folder : foldersFor(databasePath, secondFolder))
+        all += copiesIn(folder, databasePath);
     std::sort(all.begin(), all.end(), newestFirst);
     return all;
 }
@@ -244,10 +245,7 @@ QList<Backups::Copy> Backups::copiesIn(const QString &folder, const QString &dat
 
 QString Backups::newestCopy(const QString &databasePath, const QString &secondFolder)
 {
-    QList<Copy> all;
-    for (const QString &folder : foldersFor(databasePath, secondFolder))
-        all += copiesIn(folder, databasePath);
-    std::sort(all.begin(), all.end(), newestFirst);
+    const QList<Copy> all = copiesOf(databasePath, secondFolder);
     return all.isEmpty() ? QString() : all.first().path;
 }
 

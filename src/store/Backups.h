@@ -47,8 +47,7 @@ public:
 
     // Where the copies of the database at databasePath go: "Mentés" beside it, then the second folder.
     static QStringList foldersFor(const QString &databasePath, const QString &secondFolder);
-    QString databasePath() const;
-    QStringList folders() const { return foldersFor(databasePath(), m_secondFolder); }
+    QStringList folders() const;
 
     // Asks for a copy: starts one now, or one more after the copy that is running.
     void request();
@@ -102,6 +101,8 @@ private:
     static Outcome runJob(const Job &job);
     static QString newFileName(const QString &folder, const QString &databasePath, const QDateTime &stamp,
                                const QString &tail);
+    // Every copy of the database at databasePath in its folders, newest first.
+    static QList<Copy> copiesOf(const QString &databasePath, const QString &secondFolder);
 
     Engine *m_engine;
     QString m_secondFolder;

@@ -82,7 +82,7 @@ inline QString connectionString(const QString &path, const QString &password = D
 }
 
 // A quoted value of a connection string that never ends; %1 the key.
-inline const QString ConnectionQuoteOpen = QStringLiteral("A kapcsolati szövegben a(z) %1 értékének idézőjele nincs lezárva.");
+inline const QString ConnectionQuoteOpen = QStringLiteral("A kapcsolódási szövegben a(z) %1 értékének idézőjele nincs lezárva.");
 
 // Why a file could not be written (errno in the station's words).
 inline const QString DiskFull = QStringLiteral("betelt a lemez");

@@ -66,7 +66,7 @@ void HeldRunsNotice::refresh()
     for (const RunRecorder::HeldRun &run : held)
         rows << TimingTexts::HeldNoticeRow.arg(RunRecorder::slideText(run), RunRecorder::participantText(run),
                                                RunRecorder::timeText(run),
-                                               run.acceptedAt.toString(QStringLiteral("HH:mm:ss")), run.reason);
+                                               run.acceptedAt.toString(TimingTexts::HeldMomentFormat), run.reason);
     const QString journal = QDir::toNativeSeparators(m_recorder->journalFile());
     setLine(m_runs, rows.join(QLatin1Char('\n')));
     setLine(m_journal, m_recorder->journalError().isEmpty()

@@ -69,11 +69,6 @@ void RunRecorder::take(const QString &slide, int participantId, const QDateTime 
     run.participantId = participantId;
     run.time = time;
     run.acceptedAt = acceptedAt;
-    if (participantId != 0) {
-        const DataSet *participants = m_data->CsuszokT;
-        run.startNumber = participants->lookup(QStringLiteral("CsuszoID"), participantId, QStringLiteral("Rajtszám")).toString();
-        run.name = participants->lookup(QStringLiteral("CsuszoID"), participantId, QStringLiteral("Név")).toString();
-    }
     // The runs already waiting go first, so the runs table keeps the order they were taken in.
     retry();
     if (!m_held.isEmpty()) {
@@ -89,6 +84,13 @@ void RunRecorder::take(const QString &slide, int participantId, const QDateTime 
 
 void RunRecorder::hold(HeldRun run)
 {
+    // The start number and name shown beside a held run: looked up only for a run that waits, not in
+    // every tick that stores one at once.
+    if (run.participantId != 0) {
+        const DataSet *participants = m_data->CsuszokT;
+        run.startNumber = participants->lookup(QStringLiteral("CsuszoID"), run.participantId, QStringLiteral("Rajtszám")).toString();
+        run.name = participants->lookup(QStringLiteral("CsuszoID"), run.participantId, QStringLiteral("Név")).toString();
+    }
     writeJournal(run);
     Q_EMIT memoLine(TimingTexts::RunHeld.arg(slideText(run), participantText(run), timeText(run), run.reason));
     m_held.append(run);
@@ -172,7 +174,7 @@ QString RunRecorder::refusal() const
 {
     switch (m_data->Connection->lastFailure()) {
     case Engine::Failure::Busy: return TimingTexts::ReasonBusy;
-    case Engine::Failure::Full: return TimingTexts::ReasonFull;
+    case Engine::Failure::Full: return Texts::DiskFull;
     case Engine::Failure::ReadOnly: return TimingTexts::ReasonReadOnly;
     case Engine::Failure::Io: return TimingTexts::ReasonIo;
     case Engine::Failure::None:
@@ -262,8 +264,8 @@ bool RunRecorder::mayClose(bool askOperator)
                                       : TimingTexts::HeldCloseLost.arg(m_journalError);
     QStringList runs;
     for (const HeldRun &run : std::as_const(m_held))
-        runs << QStringLiteral("%1 lejtő, %2, %3, %4").arg(slideText(run), participantText(run), timeText(run),
-                                                             run.acceptedAt.toString(QStringLiteral("HH:mm:ss")));
+        runs << TimingTexts::HeldCloseRun.arg(slideText(run), participantText(run), timeText(run),
+                                              run.acceptedAt.toString(TimingTexts::HeldMomentFormat));
     if (askOperator
         && !Dialogs::instance().question(TimingTexts::HeldCloseQuestion.arg(m_held.size()).arg(runs.join(QLatin1Char('\r')), fate)))
         return false;

@@ -30,9 +30,9 @@ inline const QString BadOutputAddress =
 inline const QString RunHeld =
     QStringLiteral("%1 lejtő: a futam (%2, %3) még nincs az adatbázisban: %4. A program megtartja és újra próbálja.");
 inline const QString HeldRunStored = QStringLiteral("%1 lejtő: a visszatartott futam (%2, %3) most bekerült az adatbázisba.");
-// Why: the database's refusal in the operator's words (other failures keep the database's message).
+// Why: the database's refusal in the operator's words (a full disk in the words every file write
+// uses, Texts::DiskFull; other failures keep the database's message).
 inline const QString ReasonBusy = QStringLiteral("az adatbázist egy másik program zárolja");
-inline const QString ReasonFull = QStringLiteral("betelt a lemez");
 inline const QString ReasonReadOnly = QStringLiteral("az adatbázis csak olvasható");
 inline const QString ReasonIo = QStringLiteral("írási hiba az adatbázisban");
 inline const QString ReasonEarlierRun = QStringLiteral("egy korábbi futtatásból maradt meg");
@@ -48,6 +48,8 @@ inline const QString JournalNotWritten = QStringLiteral("A tárolatlan futamok n
 inline const QString JournalLineUnreadable =
     QStringLiteral("A tárolatlan futamok naplófájljának egy sora nem olvasható, ezért a fájl megmarad (%1): %2");
 
+// The moment a held run was taken, as the notice and the close question show it.
+inline const QString HeldMomentFormat = QStringLiteral("HH:mm:ss");
 // The notice on the race page. Row: %1 slide, %2 participant, %3 time, %4 moment, %5 why.
 inline const QString HeldNoticeTitle = QStringLiteral("Még nem tárolt futamok – a program tovább próbálkozik:");
 inline const QString HeldNoticeRow = QStringLiteral("%1 lejtő  ·  %2  ·  %3  ·  elfogadva %4  ·  oka: %5");
@@ -57,6 +59,8 @@ inline const QString HeldNoticeJournalFailed =
 
 // Closing with held runs. %1 how many, %2 one line per run, %3 what happens to them.
 inline const QString HeldCloseQuestion = QStringLiteral("%1 futam még nincs az adatbázisban:\r%2\r\r%3\r\rBiztosan kilép?");
+// One run in the question and in the error-log line: %1 slide, %2 participant, %3 time, %4 moment.
+inline const QString HeldCloseRun = QStringLiteral("%1 lejtő, %2, %3, %4");
 inline const QString HeldCloseJournaled =
     QStringLiteral("A naplófájlban megmaradnak (%1), és a következő indításkor a program tárolja őket.");
 inline const QString HeldCloseLost =

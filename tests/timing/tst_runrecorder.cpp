@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "TimingTexts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -138,11 +139,20 @@ void TestRunRecorder::heldWhileAnotherProgramLocks()
     // Shown on the race page: slide, participant, time, moment, why; and where it is kept.
     QVERIFY(!notice.isHidden());
     const QString journal = f.databaseFile + TimingTexts::JournalSuffix;
-    QCOMPARE(notice.lines(), (QStringList{TimingTexts::HeldNoticeTitle,
-                                         TimingTexts::HeldNoticeRow.arg(TimingTexts::RedSlide, QStringLiteral("7 Kiss Anna"),
-                                                                        QStringLiteral("12:340"), QStringLiteral("14:03:07"),
-                                                                        TimingTexts::ReasonBusy),
-                                         TimingTexts::HeldNoticeJournal.arg(journal)}));
+    const QStringList shown{TimingTexts::HeldNoticeTitle,
+                            TimingTexts::HeldNoticeRow.arg(TimingTexts::RedSlide, QStringLiteral("7 Kiss Anna"),
+                                                           QStringLiteral("12:340"), QStringLiteral("14:03:07"),
+                                                           TimingTexts::ReasonBusy),
+                            TimingTexts::HeldNoticeJournal.arg(journal)};
+    QCOMPARE(notice.lines(), shown);
+    // A screen reader gets the same: the whole strip, and each of its lines by itself.
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(&notice);
+    QVERIFY(strip);
+    QCOMPARE(strip->text(QAccessible::Name), shown.join(QLatin1Char('\n')));
+    QStringList read;
+    for (int i = 0; i < strip->childCount(); ++i)
+        read << strip->child(i)->text(QAccessible::Name);
+    QCOMPARE(read, shown);
     // The journal holds it, readable by a person too.
     const QByteArray lines = readAll(journal);
     const QByteArray line = QByteArray("2026-12-12 14:03:07.045\tpiros\t") + QByteArray::number(anna)
@@ -226,7 +236,7 @@ void TestRunRecorder::heldOnAFullDisk()
                     .arg(i, 2, 10, QLatin1Char('0'));
     }
     QCOMPARE(recorder->held().size(), 1);
-    QCOMPARE(recorder->held().first().reason, TimingTexts::ReasonFull);
+    QCOMPARE(recorder->held().first().reason, Texts::DiskFull);
     QCOMPARE(recorder->journalError(), Texts::DiskFull);
     QVERIFY(!recorder->held().first().journaled);
     const QString journal = f.databaseFile + TimingTexts::JournalSuffix;
