@@ -22,6 +22,7 @@ DBText::DBText(QWidget *parent)
     AccessibleLabel::install(); // a named DBText exposes its text as its value
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);
+    setTextFormat(Qt::PlainText); // a field's value is text, never markup (a name may hold '<')
 }
 
 void DBText::bind(DataSource *source, const QString &fieldName)

@@ -224,6 +224,18 @@ private Q_SLOTS:
         QCOMPARE(textOf(m_form->Info), ShellTexts::StatusOpening);
     }
 
+    // A participant's name is shown as typed: characters that look like formatting stay characters.
+    void namesOnTheSlidesAreText()
+    {
+        startStation();
+        const QString name = QStringLiteral("<b>Zoli</b> & <i>Ági</i>");
+        addParticipant(3, name);
+        DataSet *red = m_form->Data->Mem1T;
+        QVERIFY(red->edit() && red->setValue(QStringLiteral("Csuszo1ID"), 1) && red->post());
+        QCOMPARE(valueOf(m_form->DBText1), name);
+        QCOMPARE(textOf(m_form->DBText1), name);
+    }
+
     void lampsExposeLitOrDark()
     {
         startStation();
