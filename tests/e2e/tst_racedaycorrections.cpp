@@ -5,8 +5,8 @@
 // participant is given to the right one, a run is voided and restored, a doubtful time is accepted;
 // after each step the scoreboard shows the right ranking, and a copy of the database holds the day.
 //
-// The test types an address into the station, so CTest runs it in a network namespace of its own
-// with the loopback interface alone.
+// The test types an address into the station, so it runs in a network namespace of its own with the
+// loopback interface alone (as root; it skips otherwise).
 
 #include "../app/StationHome.h"
 #include "../race/RaceFixture.h"
@@ -19,6 +19,7 @@
 #include "DoubtfulNotice.h"
 #include "DoubtfulSettings.h"
 #include "LaneCycle.h"
+#include "LoopbackOnly.h"
 #include "MainFrm.h"
 #include "PlcSim.h"
 #include "RaceTexts.h"
@@ -26,6 +27,7 @@
 #include "TVFrm.h"
 #include "TorzsEdt.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -44,6 +46,7 @@ class TestRaceDayCorrections : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void raceDayWithCorrections();
@@ -286,5 +289,22 @@ void TestRaceDayCorrections::raceDayWithCorrections()
     QCOMPARE(result.rows.value(0).value(0).toInt(), 3);
 }
 
-QTEST_MAIN(TestRaceDayCorrections)
+namespace {
+QString g_namespaceProblem; // why the test has no network namespace of its own; empty when it has
+}
+
+void TestRaceDayCorrections::initTestCase()
+{
+    if (!g_namespaceProblem.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("Typed addresses are only tried in a network namespace with loopback alone; ")
+                         + g_namespaceProblem));
+}
+
+int main(int argc, char *argv[])
+{
+    g_namespaceProblem = LoopbackOnly::enter();
+    QApplication app(argc, argv);
+    TestRaceDayCorrections test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_racedaycorrections.moc"

@@ -9,6 +9,7 @@
 // station is given to connect to, nothing leaves the machine.
 
 #include "Engine.h"
+#include "LoopbackOnly.h"
 #include "ProcessPeer.h"
 #include "IniFile.h"
 #include "Texts.h"
@@ -22,27 +23,10 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <cerrno>
-#include <cstring>
-#include <sched.h>
-#include <unistd.h>
-
 namespace {
 
 // Why the process could not get a namespace of its own; empty when it has one.
 QString g_namespaceProblem;
-
-// Must run before Qt starts any thread: a namespace is entered by the calling thread only.
-void enterLoopbackOnlyNamespace()
-{
-    if (geteuid() != 0) {
-        g_namespaceProblem = QStringLiteral("needs root for a network namespace of its own (unshare -n)");
-        return;
-    }
-    if (unshare(CLONE_NEWNET) != 0)
-        g_namespaceProblem = QStringLiteral("unshare(CLONE_NEWNET) is not available here: %1")
-                                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
-}
 
 // The screen as the X server holds it (Xvfb -fbdir writes it as an XWD file), for finding a
 // control by its colour as the operator does.
@@ -182,9 +166,6 @@ private Q_SLOTS:
         if (!g_namespaceProblem.isEmpty())
             QSKIP(qPrintable(QStringLiteral("The built station is only run in a network namespace with loopback alone; ")
                              + g_namespaceProblem));
-        QProcess lo;
-        lo.start(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")});
-        QVERIFY2(lo.waitForFinished(10000) && lo.exitCode() == 0, "ip link set lo up failed in the namespace");
 
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -319,7 +300,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    enterLoopbackOnlyNamespace();
+    g_namespaceProblem = LoopbackOnly::enter();
     QCoreApplication app(argc, argv);
     TestBuiltStation test;
     return QTest::qExec(&test, argc, argv);
